@@ -57,18 +57,23 @@ bool Holds(const PixelRect &r, const PixelPoint &p)
 
 PixelRect ChosenMonitor(const DesktopLayout &layout)
 {
-    const auto &monitors = layout.monitors;
-    if (monitors.empty())
-        return layout.screen;
-    if (layout.pointer) {
-        const auto under = std::find_if(monitors.begin(), monitors.end(),
-                                        [&](const PixelRect &m) { return Holds(m, *layout.pointer); });
-        if (under != monitors.end())
-            return *under;
+    // Each monitor counts as far as it lies on the screen: RandR takes any rectangle that a
+    // program sets, and one beyond the root window would take the window out of sight.
+    std::optional<PixelRect> under;
+    std::optional<PixelRect> primary;
+    std::optional<PixelRect> first;
+    for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
+        const auto shown = PartOn(layout.screen, EdgesOf(layout.monitors[i]));
+        if (!shown)
+            continue;
+        if (!under && layout.pointer && Holds(*shown, *layout.pointer))
+            under = shown;
+        if (!primary && layout.primary == i)
+            primary = shown;
+        if (!first)
+            first = shown;
     }
-    if (layout.primary && *layout.primary < monitors.size())
-        return monitors[*layout.primary];
-    return monitors.front();
+    return under.value_or(primary.value_or(first.value_or(layout.screen)));
 }
 
 PixelRect ChosenWorkArea(const DesktopLayout &layout)

@@ -27,7 +27,8 @@ struct DesktopLayout {
 };
 
 // The monitor that holds the pointer (the first listed that does), else the primary, else the
-// first listed; the screen where RandR lists no monitor.
+// first listed, each cut to the screen; monitors wholly off the screen are left out, and the
+// screen stands for them where none is left.
 PixelRect ChosenMonitor(const DesktopLayout &layout);
 
 // The chosen monitor's work area: the first of the window manager's rectangles a monitor that

@@ -125,6 +125,7 @@ constexpr fltkhost::PixelRect kScreen{0, 0, 2560, 800};
 constexpr fltkhost::PixelRect kLeft{0, 0, 1280, 800};
 constexpr fltkhost::PixelRect kRight{1280, 0, 1280, 800};
 constexpr fltkhost::PixelPoint kOnRight{2000, 400};
+constexpr fltkhost::PixelRect kOff{5000, 5000, 1280, 800};
 
 // The monitor where the user is, and the window manager's work area on it.
 TEST(WorkArea, IsTheWindowManagersOnTheMonitorOfThePointer)
@@ -180,6 +181,18 @@ TEST(WorkArea, IsTheWindowManagersOnTheMonitorOfThePointer)
         {"a work area beyond 32 bits' reach: the monitor",
          {kScreen, {kLeft, kRight}, no, kOnRight, false, {}, {0xFFFF'FFFF, 0, 0xFFFF'FFFF, 800}, 0},
          kRight},
+        // RandR takes any monitor that a program sets: only the part on the screen counts.
+        {"a primary monitor off the screen: left out", {kScreen, {kOff, kRight}, 0, no, false, {}, {}, 0}, kRight},
+        {"an off-screen monitor listed first, the pointer on neither",
+         {kScreen, {kOff, kLeft}, no, {{2000, 400}}, false, {}, {}, 0},
+         kLeft},
+        {"no monitor on the screen: the screen", {kScreen, {kOff}, 0, kOnRight, false, {}, {}, 0}, kScreen},
+        {"a monitor partly off the screen: its part on it",
+         {kScreen, {{-400, -300, 1280, 800}, kRight}, 0, no, false, {}, {}, 0},
+         {0, 0, 880, 500}},
+        {"a monitor larger than the screen: the screen",
+         {kScreen, {{0, 0, 32767, 32767}}, no, kOnRight, false, {}, {}, 0},
+         kScreen},
     };
     for (const auto &c : cases)
         EXPECT_EQ(fltkhost::ChosenWorkArea(c.layout), c.expected) << c.name;
