@@ -166,22 +166,36 @@ struct InputScroll : Fl_Input {
 };
 
 // As FLTK's input draws a single line: from the inner edge of its box, one pixel in, scrolled,
-// and centred in the box's height.
-bool CharacterExtents(HWND edit, std::size_t offset, bool onScreen, a11yabi::Rect *out)
+// and centred in the box's height. One byte of the text is one character of the code page, so each
+// distinct character is measured once and the pass over the text only adds widths: a long pasted
+// text costs no more than its length, and the place on the screen one X round trip.
+bool Layout(HWND edit, bool onScreen, a11yabi::TextLayout *out)
 {
     const Fl_Input *input = InputOf(edit);
     a11yabi::Rect field;
-    if (input == nullptr || offset >= edit->text.size() || !Extents(edit, onScreen, &field))
+    if (input == nullptr || !Extents(edit, onScreen, &field))
         return false;
     fl_font(input->textfont(), input->textsize());
-    const std::string before = ToUtf8(std::string_view(edit->text).substr(0, offset));
-    const std::string character = ToUtf8(std::string_view(edit->text).substr(offset, 1));
     const Fl_Boxtype box = input->box();
-    const int innerHeight = field.h - Fl::box_dh(box);
-    out->x = field.x + Fl::box_dx(box) + 1 - InputScroll::Of(*input) + static_cast<int>(fl_width(before.c_str()));
-    out->w = static_cast<int>(fl_width(character.c_str()));
     out->h = fl_height();
-    out->y = field.y + Fl::box_dy(box) + (innerHeight - out->h) / 2;
+    out->y = field.y + Fl::box_dy(box) + (field.h - Fl::box_dh(box) - out->h) / 2;
+    const int left = field.x + Fl::box_dx(box) + 1 - InputScroll::Of(*input);
+    std::array<double, 256> widths{};
+    std::array<bool, 256> measured{};
+    double along = 0;
+    out->edges.clear();
+    out->edges.reserve(edit->text.size() + 1);
+    for (const char c : edit->text) {
+        out->edges.push_back(left + static_cast<int>(along));
+        const auto byte = static_cast<unsigned char>(c);
+        if (!measured[byte]) {
+            const std::string utf8 = ToUtf8(std::string_view(&c, 1));
+            widths[byte] = fl_width(utf8.c_str(), static_cast<int>(utf8.size()));
+            measured[byte] = true;
+        }
+        along += widths[byte];
+    }
+    out->edges.push_back(left + static_cast<int>(along));
     return true;
 }
 
@@ -289,7 +303,7 @@ bool PublishAccessibility(AccessibleWindow &window)
     g_host.Replace = Replace;
     g_host.Selection = Selection;
     g_host.Select = Select;
-    g_host.CharacterExtents = CharacterExtents;
+    g_host.Layout = Layout;
     g_host.Copy = Copy;
     g_host.Paste = Paste;
     if (!start(&g_host, &g_bridge)) {

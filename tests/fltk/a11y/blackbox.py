@@ -380,11 +380,12 @@ def check_keys_heard(dialog, events, keys):
     events.take()
 
 
-# Calls that a client may send and the bridge must refuse, each with the refusal it answers.
+# Calls that a client may send and the bridge must refuse, each with the refusal it answers; a
+# reading call takes its offsets clamped to the text (DEC holds 42).
 BAD_CALLS = [
-    ("getText from -1", lambda t, e: t.getText(-1, 2), ""),
+    ("getText from -1", lambda t, e: t.getText(-1, 2), ""),  # ATK's own refusal
     ("getText with start after end", lambda t, e: t.getText(3, 1), ""),
-    ("getText past the end", lambda t, e: t.getText(0, 99), ""),
+    ("getText past the end", lambda t, e: t.getText(0, 99), "42"),
     ("setCaretOffset -1", lambda t, e: t.setCaretOffset(-1), False),
     ("setCaretOffset past the end", lambda t, e: t.setCaretOffset(99), False),
     ("setSelection with start after end", lambda t, e: t.setSelection(0, 3, 1), False),
@@ -398,7 +399,7 @@ BAD_CALLS = [
     ("getCharacterExtents past the end", lambda t, e: t.getCharacterExtents(99, pyatspi.DESKTOP_COORDS)[1:4:2],
      (-1, -1)),
     ("getOffsetAtPoint outside the field", lambda t, e: t.getOffsetAtPoint(-5, -5, pyatspi.DESKTOP_COORDS), -1),
-    ("getStringAtOffset -5", lambda t, e: t.getStringAtOffset(-5, pyatspi.TEXT_GRANULARITY_CHAR), ("", -1, -1)),
+    ("getStringAtOffset past the end", lambda t, e: t.getStringAtOffset(9, pyatspi.TEXT_GRANULARITY_CHAR), ("", 2, 2)),
     ("insertText past the end", lambda t, e: e.insertText(99, "7", 1), True),
     ("insertText at -1", lambda t, e: e.insertText(-1, "7", 1), True),
     ("deleteText with start after end", lambda t, e: e.deleteText(3, 1), True),

@@ -50,7 +50,17 @@ a11yabi::Host ModelHost(HWND dialog)
         e->selEnd = end;
         return true;
     };
-    host.CharacterExtents = [](HWND, std::size_t, bool, a11yabi::Rect *) { return false; };
+    // Every character 10 pixels wide on a line 14 high, from the control's left; on the screen the
+    // window stands at 1000,500.
+    host.Layout = [](HWND e, bool onScreen, a11yabi::TextLayout *out) {
+        const int origin = onScreen ? 1000 : 0;
+        out->y = e->y + (onScreen ? 500 : 0);
+        out->h = 14;
+        out->edges.clear();
+        for (std::size_t i = 0; i <= e->text.size(); ++i)
+            out->edges.push_back(origin + e->x + 10 * static_cast<int>(i));
+        return true;
+    };
     host.Copy = [](std::string_view) {};
     host.Paste = [](HWND, std::size_t) { return false; };
     return host;
@@ -190,9 +200,13 @@ TEST(AccessibleField, TextAtBeforeAndAfterAnOffset)
         {"12 34", 3, ATK_TEXT_BOUNDARY_WORD_END, {"12", 0, 2}, {" 34", 2, 5}, {"", 5, 5}},
         {"", 0, ATK_TEXT_BOUNDARY_CHAR, {"", 0, 0}, {"", 0, 0}, {"", 0, 0}},
         {"", 0, ATK_TEXT_BOUNDARY_LINE_START, {"", 0, 0}, {"", 0, 0}, {"", 0, 0}},
-        // Past the text: refused (ATK itself refuses a negative offset).
-        {"FF", 3, ATK_TEXT_BOUNDARY_CHAR, {"", -1, -1}, {"", -1, -1}, {"", -1, -1}},
-        {"FF", 9, ATK_TEXT_BOUNDARY_LINE_START, {"", -1, -1}, {"", -1, -1}, {"", -1, -1}},
+        // An offset out of the text is taken as the nearest place in it.
+        {"FF", 3, ATK_TEXT_BOUNDARY_CHAR, {"F", 1, 2}, {"", 2, 2}, {"", 2, 2}},
+        {"FF", 9, ATK_TEXT_BOUNDARY_LINE_START, {"", 0, 0}, {"FF", 0, 2}, {"", 2, 2}},
+        {"FF", G_MAXINT, ATK_TEXT_BOUNDARY_WORD_END, {"", 0, 0}, {"FF", 0, 2}, {"", 2, 2}},
+        // A boundary type that ATK does not define: nothing, at the offset.
+        {"FF", 1, static_cast<AtkTextBoundary>(7), {"", 1, 1}, {"", 1, 1}, {"", 1, 1}},
+        {"FF", 5, static_cast<AtkTextBoundary>(7), {"", 2, 2}, {"", 2, 2}, {"", 2, 2}},
     };
     for (const Case &c : cases) {
         hex->text = c.text;
@@ -218,6 +232,29 @@ TEST(AccessibleField, TextAtBeforeAndAfterAnOffset)
             EXPECT_EQ(TextAt(field, offset, boundary, 0), Take(string, start, end))
                 << "at " << offset << " by " << static_cast<int>(boundary);
         }
+    }
+    // Never NULL, which the bus's fallback for older toolkits would abort on: out of the text the
+    // nearest place, and nothing for a granularity that ATK does not define.
+    struct StringCase {
+        int offset;
+        AtkTextGranularity granularity;
+        Unit found;
+    };
+    const StringCase strings[] = {
+        {99, ATK_TEXT_GRANULARITY_CHAR, {"", 8, 8}},
+        {G_MAXINT, ATK_TEXT_GRANULARITY_PARAGRAPH, {"7FFFFFFF", 0, 8}},
+        {3, static_cast<AtkTextGranularity>(5), {"", 3, 3}},
+        {99, static_cast<AtkTextGranularity>(7), {"", 8, 8}},
+        // ATK answers a negative offset itself, without the field.
+        {-1, ATK_TEXT_GRANULARITY_WORD, {"(null)", -1, -1}},
+    };
+    for (const StringCase &c : strings) {
+        gint start = -9;
+        gint end = -9;
+        gchar *string = atk_text_get_string_at_offset(ATK_TEXT(field), c.offset, c.granularity, &start, &end);
+        const Unit found{string != nullptr ? string : "(null)", start, end};
+        g_free(string);
+        EXPECT_EQ(found, c.found) << "string at " << c.offset << " by " << static_cast<int>(c.granularity);
     }
     // One run without attributes over the whole text, which a screen reader splits the line by.
     gint start = -9;
@@ -428,6 +465,128 @@ TEST(AccessibleField, OnlyTheFocusedFieldReportsItsSelection)
     EXPECT_EQ(caretEvents, 2) << "HEX tells its caret when it gets the keyboard";
     EXPECT_EQ(atk_text_get_n_selections(ATK_TEXT(a11y::NodeOf(hex))), 1);
     EXPECT_EQ(atk_text_get_n_selections(ATK_TEXT(a11y::NodeOf(dec))), 0);
+}
+
+using Box = std::vector<int>;
+
+Box BoxOf(const AtkTextRectangle &r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+
+// Where the characters are, from the host's one layout of the line (10 pixels a character here):
+// whatever offsets or points a client names, the answer is cut to the text, and a coordinate or
+// clip type that ATK does not define finds nothing.
+TEST(AccessibleField, GeometryComesFromOneLayoutOfTheLine)
+{
+    Published &p = Publish();
+    HWND hex = GetDlgItem(p.dialog, IDC_HEX);
+    AtkText *field = ATK_TEXT(a11y::NodeOf(hex));
+    hex->text = "12345";
+    const int x = hex->x;
+    const int y = hex->y;
+    const Box none{-1, -1, -1, -1};
+    const auto coords = [](int type) { return static_cast<AtkCoordType>(type); };
+
+    struct ExtentsCase {
+        int start, end; // a character's extents where end is -2
+        AtkCoordType coords;
+        Box box;
+    };
+    const ExtentsCase extents[] = {
+        {0, 5, ATK_XY_WINDOW, {x, y, 50, 14}},
+        {1, 3, ATK_XY_SCREEN, {1000 + x + 10, 500 + y, 20, 14}},
+        {0, G_MAXINT, ATK_XY_PARENT, {x, y, 50, 14}},
+        {4, G_MAXINT, ATK_XY_WINDOW, {x + 40, y, 10, 14}},
+        {5, 9, ATK_XY_WINDOW, none},
+        {G_MAXINT - 1, G_MAXINT, ATK_XY_SCREEN, none},
+        {2, 3, coords(3), none},
+        {4, -2, ATK_XY_WINDOW, {x + 40, y, 10, 14}},
+        {0, -2, ATK_XY_SCREEN, {1000 + x, 500 + y, 10, 14}},
+        // No character: ATK turns the width of -1 around.
+        {5, -2, ATK_XY_WINDOW, {-2, -1, 1, -1}},
+        {G_MAXINT, -2, ATK_XY_SCREEN, {-2, -1, 1, -1}},
+        {0, -2, coords(3), {-2, -1, 1, -1}},
+    };
+    for (const ExtentsCase &c : extents) {
+        AtkTextRectangle r{-9, -9, -9, -9};
+        if (c.end == -2)
+            atk_text_get_character_extents(field, c.start, &r.x, &r.y, &r.width, &r.height, c.coords);
+        else
+            atk_text_get_range_extents(field, c.start, c.end, c.coords, &r);
+        EXPECT_EQ(BoxOf(r), c.box) << c.start << ".." << c.end << " in " << static_cast<int>(c.coords);
+    }
+
+    struct PointCase {
+        int px, py;
+        AtkCoordType coords;
+        int offset;
+    };
+    const PointCase points[] = {
+        {x + 25, y + 7, ATK_XY_WINDOW, 2},       {x, y, ATK_XY_WINDOW, 0},
+        {x + 49, y + 13, ATK_XY_WINDOW, 4},      {1000 + x + 45, 500 + y + 13, ATK_XY_SCREEN, 4},
+        {x + 50, y, ATK_XY_WINDOW, -1},          {x - 1, y, ATK_XY_WINDOW, -1},
+        {x + 5, y + 14, ATK_XY_WINDOW, -1},      {x + 5, y - 1, ATK_XY_WINDOW, -1},
+        {x + 5, y + 5, coords(3), -1},           {G_MAXINT, G_MAXINT, ATK_XY_WINDOW, -1},
+        {G_MININT, G_MININT, ATK_XY_SCREEN, -1},
+    };
+    for (const PointCase &c : points)
+        EXPECT_EQ(atk_text_get_offset_at_point(field, c.px, c.py, c.coords), c.offset)
+            << c.px << "," << c.py << " in " << static_cast<int>(c.coords);
+
+    using Found = std::tuple<int, int, std::string, Box>;
+    struct RangesCase {
+        AtkTextRectangle rect;
+        AtkCoordType coords;
+        AtkTextClipType xClip, yClip;
+        std::vector<Found> ranges;
+    };
+    const Found all{0, 5, "12345", {x, y, 50, 14}};
+    const RangesCase ranges[] = {
+        {{x - 5, y - 5, 100, 30}, ATK_XY_WINDOW, ATK_TEXT_CLIP_NONE, ATK_TEXT_CLIP_NONE, {all}},
+        {{1000 + x, 500 + y, 50, 14},
+         ATK_XY_SCREEN,
+         ATK_TEXT_CLIP_BOTH,
+         ATK_TEXT_CLIP_BOTH,
+         {{0, 5, "12345", {1000 + x, 500 + y, 50, 14}}}},
+        // Characters 1 and 3 lie partly in [15, 35]: a clipped side holds only whole ones.
+        {{x + 15, y, 20, 14},
+         ATK_XY_WINDOW,
+         ATK_TEXT_CLIP_NONE,
+         ATK_TEXT_CLIP_NONE,
+         {{1, 4, "234", {x + 10, y, 30, 14}}}},
+        {{x + 15, y, 20, 14},
+         ATK_XY_WINDOW,
+         ATK_TEXT_CLIP_BOTH,
+         ATK_TEXT_CLIP_NONE,
+         {{2, 3, "3", {x + 20, y, 10, 14}}}},
+        {{x + 15, y, 20, 14},
+         ATK_XY_WINDOW,
+         ATK_TEXT_CLIP_MIN,
+         ATK_TEXT_CLIP_NONE,
+         {{2, 4, "34", {x + 20, y, 20, 14}}}},
+        {{x + 15, y, 20, 14},
+         ATK_XY_WINDOW,
+         ATK_TEXT_CLIP_MAX,
+         ATK_TEXT_CLIP_NONE,
+         {{1, 3, "23", {x + 10, y, 20, 14}}}},
+        {{x + 15, y + 2, 20, 10}, ATK_XY_WINDOW, ATK_TEXT_CLIP_NONE, ATK_TEXT_CLIP_BOTH, {}},
+        {{x + 500, y, 20, 14}, ATK_XY_WINDOW, ATK_TEXT_CLIP_NONE, ATK_TEXT_CLIP_NONE, {}},
+        // Sums past the int's range.
+        {{G_MININT, G_MININT, G_MAXINT, G_MAXINT}, ATK_XY_WINDOW, ATK_TEXT_CLIP_NONE, ATK_TEXT_CLIP_NONE, {}},
+        {{0, 0, G_MAXINT, G_MAXINT}, ATK_XY_WINDOW, ATK_TEXT_CLIP_BOTH, ATK_TEXT_CLIP_BOTH, {all}},
+        {{x - 5, y - 5, 100, 30}, coords(3), ATK_TEXT_CLIP_NONE, ATK_TEXT_CLIP_NONE, {}},
+    };
+    for (const RangesCase &c : ranges) {
+        AtkTextRectangle rect = c.rect;
+        AtkTextRange **list = atk_text_get_bounded_ranges(field, &rect, c.coords, c.xClip, c.yClip);
+        std::vector<Found> found;
+        for (AtkTextRange **r = list; r != nullptr && *r != nullptr; ++r)
+            found.emplace_back((*r)->start_offset, (*r)->end_offset, (*r)->content, BoxOf((*r)->bounds));
+        atk_text_free_ranges(list);
+        EXPECT_EQ(found, c.ranges) << BoxOf(c.rect)[0] << "," << BoxOf(c.rect)[1] << " " << BoxOf(c.rect)[2] << "x"
+                                   << BoxOf(c.rect)[3] << " clip " << c.xClip << "/" << c.yClip;
+    }
 }
 
 // Once the dialog has ended, every call is refused and changes nothing.

@@ -21,6 +21,14 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A field's single line as the window draws it: the line's top and height, and the left edge of
+// every character followed by the right edge of the last (one more place than characters, never
+// decreasing). Character i spans [edges[i], edges[i + 1]).
+struct TextLayout {
+    int y = 0, h = 0;
+    std::vector<int> edges;
+};
+
 // Text offsets are in characters. The program's code page has one byte per character, so a
 // character offset is also a byte offset into HWND__::text.
 struct Host {
@@ -49,8 +57,9 @@ struct Host {
     // The field's selection as the window shows it; the caret stands at `end`.
     void (*Selection)(HWND edit, std::size_t *start, std::size_t *end) = nullptr;
     bool (*Select)(HWND edit, std::size_t start, std::size_t end) = nullptr;
-    // Where the window draws a character of a field, scrolled as it is; false past the text.
-    bool (*CharacterExtents)(HWND edit, std::size_t offset, bool onScreen, Rect *out) = nullptr;
+    // Where the window draws a field's text, scrolled as it is, measured in one pass; false once
+    // the field is gone.
+    bool (*Layout)(HWND edit, bool onScreen, TextLayout *out) = nullptr;
     // The clipboard, as the field's Copy and Paste use it.
     void (*Copy)(std::string_view utf8) = nullptr;
     bool (*Paste)(HWND edit, std::size_t position) = nullptr;

@@ -36,7 +36,7 @@ bool ExtentsOf(AtkObject *object, AtkCoordType coordinates, a11yabi::Rect *out)
 void GetExtents(AtkComponent *component, gint *x, gint *y, gint *width, gint *height, AtkCoordType coordinates)
 {
     a11yabi::Rect r{-1, -1, -1, -1};
-    if (!ExtentsOf(ATK_OBJECT(component), coordinates, &r))
+    if (!Defined(coordinates, kCoordTypes) || !ExtentsOf(ATK_OBJECT(component), coordinates, &r))
         r = {-1, -1, -1, -1};
     if (x != nullptr)
         *x = r.x;
@@ -51,7 +51,8 @@ void GetExtents(AtkComponent *component, gint *x, gint *y, gint *width, gint *he
 gboolean Contains(AtkComponent *component, gint x, gint y, AtkCoordType coordinates)
 {
     a11yabi::Rect r;
-    return static_cast<gboolean>(ExtentsOf(ATK_OBJECT(component), coordinates, &r) && x >= r.x && y >= r.y &&
+    return static_cast<gboolean>(Defined(coordinates, kCoordTypes) &&
+                                 ExtentsOf(ATK_OBJECT(component), coordinates, &r) && x >= r.x && y >= r.y &&
                                  x < r.x + r.w && y < r.y + r.h);
 }
 
@@ -59,7 +60,7 @@ gboolean Contains(AtkComponent *component, gint x, gint y, AtkCoordType coordina
 AtkObject *RefAccessibleAtPoint(AtkComponent *component, gint x, gint y, AtkCoordType coordinates)
 {
     AtkObject *object = ATK_OBJECT(component);
-    if (!Alive(object))
+    if (!Alive(object) || !Defined(coordinates, kCoordTypes))
         return nullptr;
     const auto &children = DataOf(object).children;
     for (std::size_t i = children.size(); i-- > 0;) {

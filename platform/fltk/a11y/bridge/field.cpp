@@ -1,10 +1,14 @@
 // AtkText and AtkEditableText of an edit field. Reading answers from the dialog manager's text
 // and the window's caret; every change goes to the host, which performs it as the user's edit.
-// The calls come from other processes: every offset is checked, and a call out of range is
-// refused (an empty text, -1, FALSE) and changes nothing.
+// The calls come from other processes, whatever numbers they name: every enum is checked before
+// use, a reading or geometry call takes its offsets clamped to the text, an editing call out of
+// range is refused (FALSE) and changes nothing, and no call costs more than one pass over the
+// text.
 #include "platform/fltk/a11y/bridge/nodes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -39,6 +43,12 @@ std::optional<Range> RangeIn(HWND field, gint start, gint end)
     if (low > high || high > count)
         return std::nullopt;
     return Range{low, high};
+}
+
+// An offset of a reading call, clamped to the text: from 0 to the end.
+std::size_t Clamped(HWND field, gint offset)
+{
+    return offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), CountOf(field));
 }
 
 std::optional<std::size_t> OffsetIn(HWND field, gint offset)
@@ -77,8 +87,11 @@ Range Selection(HWND field)
 gchar *GetText(AtkText *text, gint start, gint end)
 {
     HWND field = FieldOf(text);
-    const auto range = field != nullptr ? RangeIn(field, start, end) : std::nullopt;
-    return range ? Utf8Of(field, *range) : g_strdup("");
+    if (field == nullptr)
+        return g_strdup("");
+    const std::size_t low = Clamped(field, start);
+    const std::size_t high = end == -1 ? CountOf(field) : Clamped(field, end);
+    return low < high ? Utf8Of(field, {low, high}) : g_strdup("");
 }
 
 gint GetCharacterCount(AtkText *text)
@@ -97,10 +110,13 @@ gunichar GetCharacterAtOffset(AtkText *text, gint offset)
     return g_utf8_get_char(utf8.c_str());
 }
 
-// A character, a word (a run without spaces), or the whole single line for every larger unit.
-Range Unit(HWND field, std::size_t offset, AtkTextGranularity granularity)
+// A character, a word (a run without spaces), or the whole single line for every larger unit;
+// nothing, at the offset, for a granularity that ATK does not define.
+Range Unit(HWND field, std::size_t offset, const AtkTextGranularity &granularity)
 {
     const std::string &s = field->text;
+    if (!Defined(granularity, kTextGranularities))
+        return {offset, offset};
     switch (granularity) {
     case ATK_TEXT_GRANULARITY_CHAR:
         return {offset, std::min(offset + 1, s.size())};
@@ -118,10 +134,11 @@ Range Unit(HWND field, std::size_t offset, AtkTextGranularity granularity)
     }
 }
 
+// Never NULL: the bridge answers NULL with a fallback that aborts on a granularity it does not know.
 gchar *GetStringAtOffset(AtkText *text, gint offset, AtkTextGranularity granularity, gint *start, gint *end)
 {
     HWND field = FieldOf(text);
-    const auto at = field != nullptr ? OffsetIn(field, offset) : std::nullopt;
+    const auto at = field != nullptr ? std::optional(Clamped(field, offset)) : std::nullopt;
     const Range range = at ? Unit(field, *at, granularity) : Range{};
     if (start != nullptr)
         *start = at ? static_cast<gint>(range.first) : -1;
@@ -152,9 +169,12 @@ std::vector<std::size_t> Boundaries(const std::string &s, AtkTextBoundary bounda
 // a *_START unit runs from a boundary at or before the offset to the next one, an *_END unit from
 // the boundary before the offset to the one at or after it. A character at the end of the text
 // is empty; a word or line there is the last one. Out of units: empty, at the text's start or end.
-Range UnitNear(HWND field, std::size_t offset, AtkTextBoundary boundary, int step)
+// A boundary type that ATK does not define gives nothing, at the offset.
+Range UnitNear(HWND field, std::size_t offset, const AtkTextBoundary &boundary, int step)
 {
     const std::string &s = field->text;
+    if (!Defined(boundary, kTextBoundaries))
+        return {offset, offset};
     if (boundary == ATK_TEXT_BOUNDARY_CHAR) {
         const auto low = static_cast<std::ptrdiff_t>(offset) + step;
         if (low < 0)
@@ -184,10 +204,10 @@ Range UnitNear(HWND field, std::size_t offset, AtkTextBoundary boundary, int ste
     return {places[static_cast<std::size_t>(unit)], places[static_cast<std::size_t>(unit) + 1]};
 }
 
-gchar *TextNear(AtkText *text, gint offset, AtkTextBoundary boundary, int step, gint *start, gint *end)
+gchar *TextNear(AtkText *text, gint offset, const AtkTextBoundary &boundary, int step, gint *start, gint *end)
 {
     HWND field = FieldOf(text);
-    const auto at = field != nullptr ? OffsetIn(field, offset) : std::nullopt;
+    const auto at = field != nullptr ? std::optional(Clamped(field, offset)) : std::nullopt;
     const Range range = at ? UnitNear(field, *at, boundary, step) : Range{};
     if (start != nullptr)
         *start = at ? static_cast<gint>(range.first) : -1;
@@ -212,14 +232,13 @@ gchar *GetTextAfterOffset(AtkText *text, gint offset, AtkTextBoundary boundary, 
 }
 
 // The text has no attributes of its own: one run, without attributes, over the whole text.
-AtkAttributeSet *GetRunAttributes(AtkText *text, gint offset, gint *start, gint *end)
+AtkAttributeSet *GetRunAttributes(AtkText *text, gint /*offset*/, gint *start, gint *end)
 {
     HWND field = FieldOf(text);
-    const auto at = field != nullptr ? OffsetIn(field, offset) : std::nullopt;
     if (start != nullptr)
-        *start = at ? 0 : -1;
+        *start = field != nullptr ? 0 : -1;
     if (end != nullptr)
-        *end = at ? static_cast<gint>(CountOf(field)) : -1;
+        *end = field != nullptr ? static_cast<gint>(CountOf(field)) : -1;
     return nullptr;
 }
 
@@ -289,39 +308,124 @@ gboolean RemoveSelection(AtkText *text, gint number)
     return SetCaretOffset(text, caret);
 }
 
-bool CoordinatesOnScreen(AtkCoordType coordinates)
+// The field's text as the window draws it, in the requested coordinates: one pass over the text
+// and at most one X round trip, whatever the call asks for. None for a coordinate type that ATK
+// does not define, or once the field is gone.
+std::optional<a11yabi::TextLayout> LayoutOf(HWND field, const AtkCoordType &coordinates)
 {
-    return coordinates == ATK_XY_SCREEN;
+    a11yabi::TextLayout layout;
+    if (field == nullptr || !Defined(coordinates, kCoordTypes) ||
+        !TheTree().host->Layout(field, coordinates == ATK_XY_SCREEN, &layout) ||
+        layout.edges.size() != CountOf(field) + 1)
+        return std::nullopt;
+    return layout;
 }
 
-void GetCharacterExtents(AtkText *text, gint offset, gint *x, gint *y, gint *width, gint *height,
-                         AtkCoordType coordinates)
+// The box of the characters [start, end), one line high.
+AtkTextRectangle BoxOf(const a11yabi::TextLayout &layout, Range range)
 {
-    HWND field = FieldOf(text);
-    a11yabi::Rect r{-1, -1, -1, -1};
-    if (field == nullptr || offset < 0 ||
-        !TheTree().host->CharacterExtents(field, static_cast<std::size_t>(offset), CoordinatesOnScreen(coordinates),
-                                          &r))
-        r = {-1, -1, -1, -1};
-    for (auto [out, value] : {std::pair{x, r.x}, {y, r.y}, {width, r.w}, {height, r.h}}) {
+    return {layout.edges[range.first], layout.y, layout.edges[range.second] - layout.edges[range.first], layout.h};
+}
+
+void Put(AtkTextRectangle r, gint *x, gint *y, gint *width, gint *height)
+{
+    for (auto [out, value] : {std::pair{x, r.x}, {y, r.y}, {width, r.width}, {height, r.height}}) {
         if (out != nullptr)
             *out = value;
     }
 }
 
+constexpr AtkTextRectangle kNoBox{-1, -1, -1, -1};
+
+void GetCharacterExtents(AtkText *text, gint offset, gint *x, gint *y, gint *width, gint *height,
+                         AtkCoordType coordinates)
+{
+    HWND field = FieldOf(text);
+    const bool inText = field != nullptr && offset >= 0 && static_cast<std::size_t>(offset) < CountOf(field);
+    const auto layout = inText ? LayoutOf(field, coordinates) : std::nullopt;
+    const auto at = static_cast<std::size_t>(offset);
+    Put(layout ? BoxOf(*layout, {at, at + 1}) : kNoBox, x, y, width, height);
+}
+
+// The union of the characters' boxes in [start, end), cut to the text; ATK has checked that
+// 0 <= start < end.
+void GetRangeExtents(AtkText *text, gint start, gint end, AtkCoordType coordinates, AtkTextRectangle *rect)
+{
+    HWND field = FieldOf(text);
+    *rect = kNoBox;
+    if (field == nullptr || start < 0 || end <= start)
+        return;
+    const Range range{Clamped(field, start), Clamped(field, end)};
+    const auto layout = range.first < range.second ? LayoutOf(field, coordinates) : std::nullopt;
+    if (layout)
+        *rect = BoxOf(*layout, range);
+}
+
 // The character under a point: the one whose drawn box holds it, or -1.
 gint GetOffsetAtPoint(AtkText *text, gint x, gint y, AtkCoordType coordinates)
 {
-    HWND field = FieldOf(text);
-    if (field == nullptr)
+    const auto layout = LayoutOf(FieldOf(text), coordinates);
+    if (!layout || y < layout->y || std::int64_t{y} - layout->y >= layout->h)
         return -1;
-    a11yabi::Rect r;
-    for (std::size_t i = 0; i < CountOf(field); ++i) {
-        if (TheTree().host->CharacterExtents(field, i, CoordinatesOnScreen(coordinates), &r) && x >= r.x &&
-            x < r.x + r.w && y >= r.y && y < r.y + r.h)
-            return static_cast<gint>(i);
+    // The first edge past x ends the character that holds it.
+    const auto &edges = layout->edges;
+    const auto after = std::upper_bound(edges.begin(), edges.end(), x);
+    if (after == edges.begin() || after == edges.end())
+        return -1;
+    return static_cast<gint>(after - edges.begin() - 1);
+}
+
+// Whether a character's box lies in the clipping rectangle, as ATK's own fallback decides it: a
+// side that the clip type names must hold the whole character; the others a part of it. In 64
+// bits: the client's rectangle may reach past the int's range.
+bool Inside(const AtkTextRectangle &clip, const AtkTextRectangle &box, AtkTextClipType xClip, AtkTextClipType yClip)
+{
+    const auto within = [](std::int64_t low, std::int64_t size, std::int64_t clipLow, std::int64_t clipSize,
+                           AtkTextClipType type) {
+        const bool minOk =
+            low >= clipLow || (low + size >= clipLow && (type == ATK_TEXT_CLIP_NONE || type == ATK_TEXT_CLIP_MAX));
+        const bool maxOk = low + size <= clipLow + clipSize ||
+                           (low <= clipLow + clipSize && (type == ATK_TEXT_CLIP_NONE || type == ATK_TEXT_CLIP_MIN));
+        return minOk && maxOk;
+    };
+    return within(box.x, box.width, clip.x, clip.width, xClip) && within(box.y, box.height, clip.y, clip.height, yClip);
+}
+
+// The runs of characters whose boxes lie in a rectangle, each with its text and box; NULL when
+// there is none. At most as many as the bridge sends: it drops the rest without freeing them.
+AtkTextRange **GetBoundedRanges(AtkText *text, AtkTextRectangle *rect, AtkCoordType coordinates, AtkTextClipType xClip,
+                                AtkTextClipType yClip)
+{
+    constexpr std::size_t kMostRanges = 512;
+    HWND field = FieldOf(text);
+    if (rect == nullptr || !Defined(xClip, kTextClipTypes) || !Defined(yClip, kTextClipTypes))
+        return nullptr;
+    const auto layout = LayoutOf(field, coordinates);
+    if (!layout)
+        return nullptr;
+    std::vector<AtkTextRange *> ranges;
+    const std::size_t count = CountOf(field);
+    for (std::size_t i = 0; i < count && ranges.size() < kMostRanges;) {
+        std::size_t end = i;
+        while (end < count && Inside(*rect, BoxOf(*layout, {end, end + 1}), xClip, yClip))
+            ++end;
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        auto *range = g_new(AtkTextRange, 1);
+        range->bounds = BoxOf(*layout, {i, end});
+        range->start_offset = static_cast<gint>(i);
+        range->end_offset = static_cast<gint>(end);
+        range->content = Utf8Of(field, {i, end});
+        ranges.push_back(range);
+        i = end;
     }
-    return -1;
+    if (ranges.empty())
+        return nullptr;
+    auto **list = g_new0(AtkTextRange *, ranges.size() + 1);
+    std::copy(ranges.begin(), ranges.end(), list);
+    return list;
 }
 
 void SetTextContents(AtkEditableText *text, const gchar *string)
@@ -398,6 +502,8 @@ void InitText(AtkTextIface *iface)
     iface->get_caret_offset = GetCaretOffset;
     iface->get_character_extents = GetCharacterExtents;
     iface->get_offset_at_point = GetOffsetAtPoint;
+    iface->get_range_extents = GetRangeExtents;
+    iface->get_bounded_ranges = GetBoundedRanges;
     iface->set_caret_offset = SetCaretOffset;
     iface->get_n_selections = GetNSelections;
     iface->get_selection = GetSelection;

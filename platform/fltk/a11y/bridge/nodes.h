@@ -9,7 +9,10 @@
 
 #include <atk/atk.h>
 
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace a11y {
@@ -87,6 +90,23 @@ std::string WithoutMnemonic(std::string_view text);
 // The static text that names an edit field: on the field's row (its middle within the field's
 // height), wholly to its left, the nearest one.
 HWND LabelOf(HWND field);
+
+// Whether an enum that another process sent is one of the first `count` values, which ATK defines.
+// The bridge passes on whatever integer the client named: the value is read as that integer,
+// never loaded as the enum, since loading a value that the enum does not hold is undefined.
+template <typename Enum> bool Defined(const Enum &value, int count)
+{
+    std::underlying_type_t<Enum> raw{};
+    static_assert(sizeof raw == sizeof value);
+    std::memcpy(&raw, &value, sizeof raw);
+    return std::cmp_greater_equal(raw, 0) && std::cmp_less(raw, count);
+}
+
+// How many values ATK defines of each enum that a client names.
+inline constexpr int kCoordTypes = ATK_XY_PARENT + 1;
+inline constexpr int kTextBoundaries = ATK_TEXT_BOUNDARY_LINE_END + 1;
+inline constexpr int kTextGranularities = ATK_TEXT_GRANULARITY_PARAGRAPH + 1;
+inline constexpr int kTextClipTypes = ATK_TEXT_CLIP_BOTH + 1;
 
 // The interfaces, each in the file of the kind that implements it.
 void InitComponent(AtkComponentIface *iface);
