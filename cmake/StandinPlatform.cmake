@@ -75,7 +75,7 @@ target_include_directories(zahlix_fltk SYSTEM PRIVATE ${ZAHLIX_DBUS_INCLUDE_DIRS
 # the program's own under the library directory and found there from the program's place, or
 # beside the program in the build tree.
 include(GNUInstallDirs)
-pkg_check_modules(ZAHLIX_ATK REQUIRED IMPORTED_TARGET atk atk-bridge-2.0)
+pkg_check_modules(ZAHLIX_ATK REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 atspi-2 dbus-1)
 set(ZAHLIX_A11Y_PLUGIN zahlix-atk.so)
 # Debian's multiarch library directory, whatever the prefix (GNUInstallDirs picks it for /usr only).
 if(CMAKE_LIBRARY_ARCHITECTURE)

@@ -14,7 +14,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 PROGRAM = sys.argv[1]
 FAILURES = []
@@ -442,6 +442,186 @@ def check_bad_calls(dialog, events):
           texts(fields))
 
 
+class Bus:
+    """Raw calls on the accessibility bus, as a careless or hostile client sends them: every
+    number as it goes over the wire, answered or refused within `timeout` seconds."""
+
+    def __init__(self):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self.app = None
+        self.timings = []
+
+    def call(self, path, interface, method, signature="", args=(), timeout=25.0):
+        """The answer unpacked, or the error's D-Bus name; the time it took."""
+        started = time.monotonic()
+        try:
+            answer = self.bus.call_sync(self.app, path, "org.a11y.atspi." + interface, method,
+                                        GLib.Variant(f"({signature})", args) if signature else None, None,
+                                        Gio.DBusCallFlags.NONE, int(timeout * 1000)).unpack()
+            answer = answer[0] if len(answer) == 1 else answer
+        except GLib.Error as error:
+            answer = Gio.DBusError.get_remote_error(error) or error.message
+        return answer, time.monotonic() - started
+
+    def find(self, name):
+        """The paths of the application's dialog and its controls, from the registry down."""
+        apps = self.bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                                  "org.a11y.atspi.Accessible", "GetChildren", None, None, Gio.DBusCallFlags.NONE,
+                                  5000).unpack()[0]
+        for unique, root in apps:
+            self.app = unique
+            if self.property(root, "Name") == name:
+                dialog = self.call(root, "Accessible", "GetChildren")[0][0][1]
+                return root, dialog, [path for _, path in self.call(dialog, "Accessible", "GetChildren")[0]]
+        return None
+
+    def property(self, path, name):
+        answer = self.bus.call_sync(self.app, path, "org.freedesktop.DBus.Properties", "Get",
+                                    GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", name)), None,
+                                    Gio.DBusCallFlags.NONE, 5000)
+        return answer.unpack()[0]
+
+
+INVALID = "org.freedesktop.DBus.Error.InvalidArgs"
+NO_BOX = (-1, -1, -1, -1)
+NO_CHARACTER = (-2, -1, 1, -1)  # ATK turns the width of -1 around
+NULL_PATH = "/org/a11y/atspi/null"
+LONG_TEXT = "1" * FIELD_LIMIT
+MAX_INT = 2**31 - 1
+
+
+def undefined(first):
+    """The first value that ATK does not define of an enum, then 8, 99 and the largest."""
+    return [first, 8, 99, 0xFFFFFFFF]
+
+
+# Hostile calls on DEC, each with the answer it must get: (what, DEC's text first or None to keep
+# it, object, interface, method, signature, arguments, expected). An expected value that is a
+# function is given the answer and the geometry of DEC (its extents on the screen, its text) and
+# says whether it holds. A call that takes more than 2 s fails its row.
+def hostile_calls():
+    rows = []
+    for value in undefined(3):
+        rows += [
+            (f"GetExtents in coordinates {value}", "42", "dec", "Component", "GetExtents", "u", (value,), NO_BOX),
+            (f"GetPosition in coordinates {value}", None, "dec", "Component", "GetPosition", "u", (value,), (-1, -1)),
+            (f"Contains in coordinates {value}", None, "dec", "Component", "Contains", "iiu", (5, 5, value), False),
+            (f"GetAccessibleAtPoint in coordinates {value}", None, "dialog", "Component", "GetAccessibleAtPoint",
+             "iiu", (5, 5, value), lambda found, _: found[1] == NULL_PATH),
+            (f"GetCharacterExtents in coordinates {value}", None, "dec", "Text", "GetCharacterExtents", "iu",
+             (0, value), NO_CHARACTER),
+            (f"GetRangeExtents in coordinates {value}", None, "dec", "Text", "GetRangeExtents", "iiu", (0, 1, value),
+             NO_BOX),
+            (f"GetOffsetAtPoint in coordinates {value}", None, "dec", "Text", "GetOffsetAtPoint", "iiu",
+             (5, 5, value), -1),
+            (f"GetBoundedRanges in coordinates {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
+             (0, 0, 5000, 5000, value, 0, 0), []),
+        ]
+    for value in undefined(4):
+        rows += [
+            (f"GetBoundedRanges with x clip type {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
+             (0, 0, 5000, 5000, 0, value, 0), []),
+            (f"GetBoundedRanges with y clip type {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
+             (0, 0, 5000, 5000, 0, 0, value), []),
+        ]
+    for value in undefined(7):
+        for method in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset"):
+            rows.append((f"{method} by boundary {value}", None, "dec", "Text", method, "iu", (1, value), ("", 1, 1)))
+    for value in undefined(5):
+        for offset in (0, -1, -2**31):
+            rows.append((f"GetStringAtOffset {offset} by granularity {value}", None, "dec", "Text",
+                         "GetStringAtOffset", "iu", (offset, value), INVALID))
+    # A negative offset: ATK answers without the field, and the older calls take the nearest place.
+    for granularity, expected in enumerate([("4", 0, 1), ("42", 0, 2), ("42", 0, 2), ("42", 0, 2), ("", -1, -1)]):
+        for offset in (-1, -2**31):
+            rows.append((f"GetStringAtOffset {offset} by granularity {granularity}", None, "dec", "Text",
+                         "GetStringAtOffset", "iu", (offset, granularity), expected))
+    rows.append(("GetApplicationBusAddress: no connection of its own, every client stays on the bus", None, "root",
+                 "Application", "GetApplicationBusAddress", "", (), ""))
+    # The heavy calls, on an empty field and on the longest that typing fills.
+    rows += [
+        ("GetRangeExtents to 2^31-1 on an empty field", "", "dec", "Text", "GetRangeExtents", "iiu",
+         (0, MAX_INT, 0), NO_BOX),
+        ("GetOffsetAtPoint on an empty field", None, "dec", "Text", "GetOffsetAtPoint", "iiu",
+         ("mid x", "mid y", 0), -1),
+        ("GetBoundedRanges on an empty field", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
+         ("x", "y", "h", "w", 0, 0, 0), []),
+        ("GetCharacterExtents at 2^31-1 on an empty field", None, "dec", "Text", "GetCharacterExtents", "iu",
+         (MAX_INT, 0), NO_CHARACTER),
+        ("GetRangeExtents to 2^31-1 on 32767 characters", LONG_TEXT, "dec", "Text", "GetRangeExtents", "iiu",
+         (0, MAX_INT, 0), lambda found, g: found[1] == g["line"][1] and found[3] == g["line"][3] and
+         found[0] == g["first"][0] and found[0] + found[2] == g["last"][0] + g["last"][2]),
+        ("GetOffsetAtPoint on 32767 characters", None, "dec", "Text", "GetOffsetAtPoint", "iiu",
+         ("mid x", "mid y", 0), lambda found, g: 0 <= found < FIELD_LIMIT and g["holds"](found)),
+        ("GetBoundedRanges on 32767 characters", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
+         ("x", "y", "h", "w", 0, 0, 0),
+         lambda found, g: len(found) == 1 and 0 <= found[0][0] < found[0][1] <= FIELD_LIMIT and
+         found[0][2] == "1" * (found[0][1] - found[0][0])),
+        ("GetCharacterExtents at 2^31-1 on 32767 characters", None, "dec", "Text", "GetCharacterExtents", "iu",
+         (MAX_INT, 0), NO_CHARACTER),
+        ("GetText of 32767 characters", None, "dec", "Text", "GetText", "ii", (0, -1), LONG_TEXT),
+    ]
+    return rows
+
+
+def geometry(bus, dec, count):
+    """DEC's place on the screen and the boxes of its line, as the plain calls give them."""
+    field = bus.call(dec, "Component", "GetExtents", "u", (0,))[0]
+    first = bus.call(dec, "Text", "GetCharacterExtents", "iu", (0, 0))[0]
+    last = bus.call(dec, "Text", "GetCharacterExtents", "iu", (max(count - 1, 0), 0))[0]
+
+    def holds(offset):
+        box = bus.call(dec, "Text", "GetCharacterExtents", "iu", (offset, 0))[0]
+        mid_x, mid_y = field[0] + field[2] // 2, field[1] + field[3] // 2
+        return box[0] <= mid_x < box[0] + box[2] and box[1] <= mid_y < box[1] + box[3]
+    return {"field": field, "first": first, "last": last, "line": first, "holds": holds,
+            "mid x": field[0] + field[2] // 2, "mid y": field[1] + field[3] // 2,
+            # The bridge reads GetBoundedRanges' height before its width.
+            "x": field[0], "y": field[1], "w": field[2], "h": field[3]}
+
+
+def check_hostile_calls(dialog):
+    bus = Bus()
+    found = bus.find("zahlix")
+    if not check(found is not None, "the application and its controls found on the accessibility bus", found):
+        return bus
+    root, dialog_path, controls = found
+    paths = {"root": root, "dialog": dialog_path, "dec": controls[0]}
+    dec = dialog[0]
+    g = None
+    for what, text, target, interface, method, signature, args, expected in hostile_calls():
+        if text is not None:
+            dec.queryEditableText().setTextContents(text)
+            wait_until(lambda: dec.queryText().characterCount == len(text))
+            g = geometry(bus, paths["dec"], len(text))
+        args = tuple(g[a] if isinstance(a, str) else a for a in args)
+        answer, seconds = bus.call(paths[target], interface, method, signature, args)
+        bus.timings.append((what, seconds))
+        holds = expected(answer, g) if callable(expected) else answer == expected
+        shown = answer if not isinstance(answer, str) or len(answer) < 80 else f"{len(answer)} characters"
+        check(holds and seconds <= 2.0, f"hostile: {what} ({seconds:.3f} s)", shown)
+    for what, seconds in bus.timings:
+        if "32767" in what or "empty" in what:
+            print(f"time  {seconds * 1000:9.1f} ms  {what}")
+    return bus
+
+
+def check_typing_after(dialog):
+    """After all of that, the dialog still takes keys: 255 typed into DEC gives FF."""
+    dec, hex_ = dialog[0], dialog[1]
+    dec.queryEditableText().setTextContents("")
+    dec.queryComponent().grabFocus()
+    wait_until(lambda: "focused" in states_of(dec) and text_of(dec) == "")
+    for key in "255":
+        x_key(key)
+    check(wait_until(lambda: text_of(hex_) == "FF"), "255 typed into DEC after the hostile calls: HEX FF",
+          texts(dialog[:3]))
+
+
 # The context menu of DEC with all of its text selected, an undo to make and the clipboard
 # holding text: every item but Select All applies.
 EXPECTED_MENU = [("Undo", True), ("Cut", True), ("Copy", True), ("Paste", True), ("Delete", True),
@@ -512,6 +692,8 @@ def main():
         check_keys(dialog, events)
         check_bad_calls(dialog, events)
         check_menu(app, dialog, events)
+        check_hostile_calls(dialog)
+        check_typing_after(list(dialog))
         x_key("Escape")
         try:
             code = program.wait(10)

@@ -1,12 +1,14 @@
 // The plug-in's entry: builds the tree of accessible objects, makes this process an ATK toolkit
 // (the root, its names and the key listeners), starts ATK's AT-SPI bridge, announces the dialog
-// that is already shown, and runs GLib's default main context in slices for the host's event
-// loop.
+// that is already shown, runs GLib's default main context in slices for the host's event loop, and
+// refuses the few messages that would end the process inside the bridge before it sees them.
 #include "platform/fltk/a11y/bridge/events.h"
 #include "platform/fltk/a11y/bridge/keys.h"
 #include "platform/fltk/a11y/bridge/nodes.h"
 
 #include <atk-bridge.h>
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
 
 namespace a11y {
 
@@ -56,6 +58,50 @@ void Pump(std::vector<a11yabi::PollFd> *wait, int *timeoutMs)
     *timeoutMs = busy ? 0 : timeout;
 }
 
+void Answer(DBusConnection *connection, DBusMessage *reply)
+{
+    if (reply != nullptr) {
+        dbus_connection_send(connection, reply, nullptr);
+        dbus_message_unref(reply);
+    }
+}
+
+// Runs on the accessibility bus connection before the bridge's handlers, for every message:
+// - GetStringAtOffset with a granularity that ATK does not define is refused as an invalid
+//   argument. The bridge itself aborts the process on it when the offset is negative, since ATK
+//   answers NULL there without asking the field.
+// - GetApplicationBusAddress is answered with an empty address, which keeps every client on this
+//   bus: the bridge would otherwise open a socket of its own for the client, with connections
+//   that it makes inside itself and that this filter never sees.
+DBusHandlerResult Screen(DBusConnection *connection, DBusMessage *message, void * /*data*/)
+{
+    if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL)
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    if (dbus_message_is_method_call(message, "org.a11y.atspi.Application", "GetApplicationBusAddress") != 0) {
+        if (dbus_message_get_no_reply(message) == 0) {
+            DBusMessage *reply = dbus_message_new_method_return(message);
+            const char *none = "";
+            if (reply != nullptr && dbus_message_append_args(reply, DBUS_TYPE_STRING, &none, DBUS_TYPE_INVALID) == 0) {
+                dbus_message_unref(reply);
+                reply = nullptr;
+            }
+            Answer(connection, reply);
+        }
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    dbus_int32_t offset = 0;
+    dbus_uint32_t granularity = 0;
+    if (dbus_message_is_method_call(message, "org.a11y.atspi.Text", "GetStringAtOffset") != 0 &&
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_INT32, &offset, DBUS_TYPE_UINT32, &granularity,
+                              DBUS_TYPE_INVALID) != 0 &&
+        granularity >= static_cast<dbus_uint32_t>(kTextGranularities)) {
+        if (dbus_message_get_no_reply(message) == 0)
+            Answer(connection, dbus_message_new_error(message, DBUS_ERROR_INVALID_ARGS, "No such granularity"));
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
 } // namespace
 
 } // namespace a11y
@@ -84,6 +130,13 @@ extern "C" __attribute__((visibility("default"))) bool zahlix_accessibility_star
     // The bridge runs on the default main context, which this thread owns from now on.
     g_main_context_acquire(g_main_context_default());
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+        tree.ended = true;
+        return false;
+    }
+    // The bridge's connection to the accessibility bus, the only one it serves while clients are
+    // kept on the bus.
+    DBusConnection *bus = atspi_get_a11y_bus();
+    if (bus == nullptr || dbus_connection_add_filter(bus, Screen, nullptr, nullptr) == 0) {
         tree.ended = true;
         return false;
     }
