@@ -509,24 +509,25 @@ def hostile_calls():
         rows += [
             (f"GetExtents in coordinates {value}", "42", "dec", "Component", "GetExtents", "u", (value,), NO_BOX),
             (f"GetPosition in coordinates {value}", None, "dec", "Component", "GetPosition", "u", (value,), (-1, -1)),
-            (f"Contains in coordinates {value}", None, "dec", "Component", "Contains", "iiu", (5, 5, value), False),
+            (f"Contains in coordinates {value}", None, "dec", "Component", "Contains", "iiu",
+             ("in x", "in y", value), False),
             (f"GetAccessibleAtPoint in coordinates {value}", None, "dialog", "Component", "GetAccessibleAtPoint",
-             "iiu", (5, 5, value), lambda found, _: found[1] == NULL_PATH),
+             "iiu", ("in x", "in y", value), lambda found, _: found[1] == NULL_PATH),
             (f"GetCharacterExtents in coordinates {value}", None, "dec", "Text", "GetCharacterExtents", "iu",
              (0, value), NO_CHARACTER),
             (f"GetRangeExtents in coordinates {value}", None, "dec", "Text", "GetRangeExtents", "iiu", (0, 1, value),
              NO_BOX),
             (f"GetOffsetAtPoint in coordinates {value}", None, "dec", "Text", "GetOffsetAtPoint", "iiu",
-             (5, 5, value), -1),
+             ("in x", "in y", value), -1),
             (f"GetBoundedRanges in coordinates {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
-             (0, 0, 5000, 5000, value, 0, 0), []),
+             ("line x", "line y", "line h", "line w", value, 0, 0), []),
         ]
     for value in undefined(4):
         rows += [
             (f"GetBoundedRanges with x clip type {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
-             (0, 0, 5000, 5000, 0, value, 0), []),
+             ("line x", "line y", "line h", "line w", 1, value, 0), []),
             (f"GetBoundedRanges with y clip type {value}", None, "dec", "Text", "GetBoundedRanges", "iiiiuuu",
-             (0, 0, 5000, 5000, 0, 0, value), []),
+             ("line x", "line y", "line h", "line w", 1, 0, value), []),
         ]
     for value in undefined(7):
         for method in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset"):
@@ -569,16 +570,23 @@ def hostile_calls():
 
 
 def geometry(bus, dec, count):
-    """DEC's place on the screen and the boxes of its line, as the plain calls give them."""
+    """DEC's place on the screen and the boxes of its line, as the plain calls give them; in the
+    window's coordinates a point in its first character and a rectangle within its line, which a
+    coordinate or clip type taken for another would find."""
     field = bus.call(dec, "Component", "GetExtents", "u", (0,))[0]
     first = bus.call(dec, "Text", "GetCharacterExtents", "iu", (0, 0))[0]
     last = bus.call(dec, "Text", "GetCharacterExtents", "iu", (max(count - 1, 0), 0))[0]
+    first_in = bus.call(dec, "Text", "GetCharacterExtents", "iu", (0, 1))[0]
+    last_in = bus.call(dec, "Text", "GetCharacterExtents", "iu", (max(count - 1, 0), 1))[0]
 
     def holds(offset):
         box = bus.call(dec, "Text", "GetCharacterExtents", "iu", (offset, 0))[0]
         mid_x, mid_y = field[0] + field[2] // 2, field[1] + field[3] // 2
         return box[0] <= mid_x < box[0] + box[2] and box[1] <= mid_y < box[1] + box[3]
     return {"field": field, "first": first, "last": last, "line": first, "holds": holds,
+            "in x": first_in[0] + first_in[2] // 2, "in y": first_in[1] + first_in[3] // 2,
+            "line x": first_in[0], "line y": first_in[1], "line h": first_in[3] - 1,
+            "line w": last_in[0] + last_in[2] - first_in[0] - 1,
             "mid x": field[0] + field[2] // 2, "mid y": field[1] + field[3] // 2,
             # The bridge reads GetBoundedRanges' height before its width.
             "x": field[0], "y": field[1], "w": field[2], "h": field[3]}
@@ -597,7 +605,11 @@ def check_hostile_calls(dialog):
         if text is not None:
             dec.queryEditableText().setTextContents(text)
             wait_until(lambda: dec.queryText().characterCount == len(text))
-            g = geometry(bus, paths["dec"], len(text))
+            try:
+                g = geometry(bus, paths["dec"], len(text))
+            except TypeError:  # an error in place of a box: the program has gone
+                check(False, f"hostile: the geometry of DEC before {what}")
+                return bus
         args = tuple(g[a] if isinstance(a, str) else a for a in args)
         answer, seconds = bus.call(paths[target], interface, method, signature, args)
         bus.timings.append((what, seconds))
