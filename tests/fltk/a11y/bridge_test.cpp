@@ -26,6 +26,8 @@ bool ReplaceInModel(HWND edit, std::size_t start, std::size_t end, std::string_v
     return true;
 }
 
+int g_placesOnScreen;
+
 a11yabi::Host ModelHost(HWND dialog)
 {
     a11yabi::Host host;
@@ -33,8 +35,16 @@ a11yabi::Host ModelHost(HWND dialog)
     host.Focused = GetFocus;
     host.ToUtf8 = standin::AnsiToUtf8;
     host.FromUtf8 = standin::Utf8ToAnsi;
-    host.Extents = [](HWND w, bool, a11yabi::Rect *out) {
-        *out = {w->x, w->y, w->cx, w->cy};
+    // The dialog's client area stands at 1000,500 on the screen; each place asked for on the
+    // screen is counted, as the real host asks the X server for it.
+    host.Extents = [](HWND w, bool onScreen, a11yabi::Rect *out) {
+        const bool dialog = w->parent == nullptr;
+        *out = {dialog ? 0 : w->x, dialog ? 0 : w->y, w->cx, w->cy};
+        if (onScreen) {
+            ++g_placesOnScreen;
+            out->x += 1000;
+            out->y += 500;
+        }
         return true;
     };
     host.Showing = [](HWND) { return true; };
@@ -586,6 +596,41 @@ TEST(AccessibleField, GeometryComesFromOneLayoutOfTheLine)
         atk_text_free_ranges(list);
         EXPECT_EQ(found, c.ranges) << BoxOf(c.rect)[0] << "," << BoxOf(c.rect)[1] << " " << BoxOf(c.rect)[2] << "x"
                                    << BoxOf(c.rect)[3] << " clip " << c.xClip << "/" << c.yClip;
+    }
+}
+
+// The control under a point on the screen is the one under the same point in the window, found
+// with the window's place asked for once, however many controls there are.
+TEST(AccessibleDialog, TheControlAtAPointOnTheScreenCostsOnePlace)
+{
+    Published &p = Publish();
+    HWND dec = GetDlgItem(p.dialog, IDC_DEC);
+    HWND label = GetDlgItem(p.dialog, IDC_HEX_LABEL);
+    auto *dialog = ATK_COMPONENT(a11y::NodeOf(p.dialog));
+    const auto inWindow = [dialog](int x, int y) {
+        AtkObject *found = atk_component_ref_accessible_at_point(dialog, x, y, ATK_XY_WINDOW);
+        if (found != nullptr)
+            g_object_unref(found); // the tree keeps it
+        return found;
+    };
+    struct Case {
+        int x, y; // on the screen
+        AtkObject *found;
+    };
+    const Case cases[] = {
+        {1000 + dec->x + 1, 500 + dec->y + 1, inWindow(dec->x + 1, dec->y + 1)},
+        {1000 + label->x + 1, 500 + label->y + 1, a11y::NodeOf(label)},
+        {995, 495, nullptr},
+        // Moved into the window, the point leaves the int's range.
+        {G_MININT, G_MININT, nullptr},
+    };
+    for (const Case &c : cases) {
+        g_placesOnScreen = 0;
+        AtkObject *found = atk_component_ref_accessible_at_point(dialog, c.x, c.y, ATK_XY_SCREEN);
+        EXPECT_EQ(found, c.found) << c.x << "," << c.y;
+        EXPECT_LE(g_placesOnScreen, 1) << c.x << "," << c.y;
+        if (found != nullptr)
+            g_object_unref(found);
     }
 }
 

@@ -1,6 +1,9 @@
 // AtkComponent: where each object is, as the window shows it, and moving the focus to a control.
 #include "platform/fltk/a11y/bridge/nodes.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace a11y {
 
 namespace {
@@ -56,13 +59,28 @@ gboolean Contains(AtkComponent *component, gint x, gint y, AtkCoordType coordina
                                  x < r.x + r.w && y < r.y + r.h);
 }
 
-// The showing child under a point: the last one in the template's order, as the topmost.
+// The showing child under a point: the last one in the template's order, as the topmost. The
+// dialog's controls are compared in its client area: a point on the screen is moved there once,
+// with one X round trip, rather than every control asked for its own place on the screen.
 AtkObject *RefAccessibleAtPoint(AtkComponent *component, gint x, gint y, AtkCoordType coordinates)
 {
     AtkObject *object = ATK_OBJECT(component);
     if (!Alive(object) || !Defined(coordinates, kCoordTypes))
         return nullptr;
-    const auto &children = DataOf(object).children;
+    const NodeData &data = DataOf(object);
+    if (data.kind == NodeKind::Dialog && coordinates == ATK_XY_SCREEN) {
+        a11yabi::Rect origin;
+        if (!TheTree().host->Extents(data.hwnd, true, &origin))
+            return nullptr;
+        const std::int64_t inX = std::int64_t{x} - origin.x;
+        const std::int64_t inY = std::int64_t{y} - origin.y;
+        if (!std::in_range<gint>(inX) || !std::in_range<gint>(inY))
+            return nullptr;
+        x = static_cast<gint>(inX);
+        y = static_cast<gint>(inY);
+        coordinates = ATK_XY_WINDOW;
+    }
+    const auto &children = data.children;
     for (std::size_t i = children.size(); i-- > 0;) {
         AtkObject *child = children[i];
         AtkStateSet *states = atk_object_ref_state_set(child);
