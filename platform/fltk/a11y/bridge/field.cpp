@@ -134,7 +134,8 @@ Range Unit(HWND field, std::size_t offset, const AtkTextGranularity &granularity
     }
 }
 
-// Never NULL: the bridge answers NULL with a fallback that aborts on a granularity it does not know.
+// Never NULL: ATK's AT-SPI bridge answers NULL with a fallback that aborts on a granularity it
+// does not know.
 gchar *GetStringAtOffset(AtkText *text, gint offset, AtkTextGranularity granularity, gint *start, gint *end)
 {
     HWND field = FieldOf(text);
@@ -392,7 +393,7 @@ bool Inside(const AtkTextRectangle &clip, const AtkTextRectangle &box, AtkTextCl
 }
 
 // The runs of characters whose boxes lie in a rectangle, each with its text and box; NULL when
-// there is none. At most as many as the bridge sends: it drops the rest without freeing them.
+// there is none. At most as many as ATK's AT-SPI bridge sends: it drops the rest unfreed.
 AtkTextRange **GetBoundedRanges(AtkText *text, AtkTextRectangle *rect, AtkCoordType coordinates, AtkTextClipType xClip,
                                 AtkTextClipType yClip)
 {
