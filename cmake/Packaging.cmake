@@ -1,5 +1,5 @@
 # The packages. On Windows a .zip of zahlix.exe and LICENSE.txt. On Linux a .deb made by CPack: the
-# program, its desktop entry, its icon at two sizes, its man page, AppStream metadata, a Debian
+# program, its desktop entry, its icon at each size, its man page, AppStream metadata, a Debian
 # changelog and a machine-readable copyright. Everything in the .deb is installed as the component
 # "zahlix", and CPack installs that component only, so that the package holds what is installed
 # here and nothing else; another target joins the package with install(... COMPONENT zahlix).
@@ -59,23 +59,20 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The icon for the desktop, from the same text as the .ico: 32 x 32 as drawn and 128 x 128 with
-# each pixel scaled 4 times.
-set(ZAHLIX_PNG_SIZES 32 128)
+# The icon for the desktop in the hicolor theme, a PNG for each size, each from its picture.
 set(ZAHLIX_PNGS)
 set(ZAHLIX_PNG_TEST_ARGS)
-foreach(size ${ZAHLIX_PNG_SIZES})
+foreach(size ${ZAHLIX_DESKTOP_ICON_SIZES})
     set(png ${PROJECT_BINARY_DIR}/zahlix_${size}.png)
+    zahlix_icon_picture(${size} picture)
     add_custom_command(
         OUTPUT ${png}
-        COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_png_icon.py
-                ${PROJECT_SOURCE_DIR}/resources/zahlix_icon.txt ${size} ${png}
-        DEPENDS ${PROJECT_SOURCE_DIR}/resources/zahlix_icon.txt ${PROJECT_SOURCE_DIR}/tools/make_png_icon.py
-                ${PROJECT_SOURCE_DIR}/tools/icon.py
+        COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_png_icon.py ${picture} ${size} ${png}
+        DEPENDS ${picture} ${ZAHLIX_ICON_TOOLS}
         COMMENT "Making zahlix_${size}.png"
         VERBATIM)
     list(APPEND ZAHLIX_PNGS ${png})
-    list(APPEND ZAHLIX_PNG_TEST_ARGS ${size} ${png})
+    list(APPEND ZAHLIX_PNG_TEST_ARGS ${size} ${picture} ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zahlix.png
             COMPONENT zahlix)
 endforeach()
@@ -162,10 +159,10 @@ if(BUILD_TESTING)
     # The writer of the release files that repeat CHANGELOG.md and LICENSE.
     add_test(NAME zahlix_release_files
         COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tests/package/release_files_test.py ${PROJECT_SOURCE_DIR}/tools)
-    # The icons as PNG files, pixel by pixel against the picture's text, and the writer's checks.
+    # The icons as PNG files, pixel by pixel against their pictures' text, the pictures' look, and
+    # the writer's checks.
     add_test(NAME zahlix_png_icons
-        COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tests/package/png_icon_test.py
-                ${PROJECT_SOURCE_DIR}/resources/zahlix_icon.txt ${ZAHLIX_PNG_TEST_ARGS})
+        COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tests/package/png_icon_test.py ${ZAHLIX_PNG_TEST_ARGS})
     if(ZAHLIX_PACKAGE_TEST)
         # Installs the package on this machine and removes it again: the only test that does so.
         add_test(NAME zahlix_deb_package

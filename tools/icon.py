@@ -1,5 +1,6 @@
-"""Zahlix's icon: the picture as text (resources/zahlix_icon.txt) and the 32 x 32, 16-colour
-icon image with its transparency mask that Windows icons hold."""
+"""Zahlix's icon: the pictures as text (resources/zahlix_icon.txt for Windows, resources/desktop-icon/
+for the desktop's sizes) and the 32 x 32, 16-colour icon image with its transparency mask that
+Windows icons hold."""
 
 import struct
 
@@ -15,13 +16,16 @@ TRANSPARENT = "."
 SIZE = 32
 
 
-def read_picture(path):
-    """The picture's rows, top first: SIZE strings of SIZE letters."""
+def read_picture(path, size=SIZE):
+    """The picture's rows, top first: size strings of size letters. With size None, a square
+    picture of any size, as many rows as the first row has letters."""
     with open(path, encoding="ascii") as f:
         rows = [line.rstrip("\n") for line in f if not line.startswith("#")]
+    if size is None:
+        size = len(rows[0]) if rows else 0
     letters = {letter for letter, _ in PALETTE} | {TRANSPARENT}
-    if len(rows) != SIZE or any(len(row) != SIZE or set(row) - letters for row in rows):
-        raise ValueError(f"{path}: expected {SIZE} rows of {SIZE} palette letters or '{TRANSPARENT}'")
+    if size <= 0 or len(rows) != size or any(len(row) != size or set(row) - letters for row in rows):
+        raise ValueError(f"{path}: expected {size} rows of {size} palette letters or '{TRANSPARENT}'")
     return rows
 
 

@@ -33,7 +33,13 @@ $plugin
 ./usr/share/doc/zahlix/changelog.gz
 ./usr/share/doc/zahlix/copyright
 ./usr/share/icons/hicolor/128x128/apps/zahlix.png
+./usr/share/icons/hicolor/16x16/apps/zahlix.png
+./usr/share/icons/hicolor/22x22/apps/zahlix.png
+./usr/share/icons/hicolor/24x24/apps/zahlix.png
+./usr/share/icons/hicolor/256x256/apps/zahlix.png
 ./usr/share/icons/hicolor/32x32/apps/zahlix.png
+./usr/share/icons/hicolor/48x48/apps/zahlix.png
+./usr/share/icons/hicolor/64x64/apps/zahlix.png
 ./usr/share/man/man1/zahlix.1.gz
 ./usr/share/metainfo/zahlix.metainfo.xml"
 # The AppStream warnings accepted, both because the project owns no domain: the component ID
@@ -172,7 +178,7 @@ for file in "$program" "$tmp/root/${plugin#./}"; do
     runpath=$(readelf -d "$file" | grep -E 'RPATH|RUNPATH' || true)
     [ -z "$runpath" ] || fail "expected no RPATH or RUNPATH in ${file#"$tmp/root"}, found: $runpath"
 done
-for size in 32 128; do
+for size in 16 22 24 32 48 64 128 256; do
     cmp -s "$tmp/root/usr/share/icons/hicolor/${size}x${size}/apps/zahlix.png" "$build/zahlix_${size}.png" ||
         fail "expected the ${size}x${size} icon to be $build/zahlix_${size}.png, found another file"
 done

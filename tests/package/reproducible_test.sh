@@ -57,6 +57,11 @@ build/release-linux/zahlix
 build/dist/zahlix-$version-win32.zip
 build/dist/zahlix-$version-win64.zip
 build/dist/zahlix_${version}_$arch.deb"
+# The desktop icon at each size, as a row of its own, so that a difference names the size.
+for size in 16 22 24 32 48 64 128 256; do
+    outputs="$outputs
+build/release-linux/zahlix_$size.png"
+done
 different=""
 for output in $outputs; do
     [ -f "$first/$output" ] || fail "expected $first/$output, found none"
