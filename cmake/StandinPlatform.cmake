@@ -25,6 +25,23 @@ add_custom_command(
     DEPENDS ${ZAHLIX_RES} cmake/EmbedBytes.cmake
     VERBATIM)
 
+# The window's icon as pixel data, from the desktop icon's pictures.
+set(ZAHLIX_WINDOW_ICON_ARGS)
+set(ZAHLIX_WINDOW_ICON_PICTURES)
+foreach(size ${ZAHLIX_WINDOW_ICON_SIZES})
+    zahlix_icon_picture(${size} picture)
+    list(APPEND ZAHLIX_WINDOW_ICON_ARGS ${size} ${picture})
+    list(APPEND ZAHLIX_WINDOW_ICON_PICTURES ${picture})
+endforeach()
+list(REMOVE_DUPLICATES ZAHLIX_WINDOW_ICON_PICTURES)
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
+    COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_window_icon.py
+            ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp ${ZAHLIX_WINDOW_ICON_ARGS}
+    DEPENDS ${ZAHLIX_WINDOW_ICON_PICTURES} ${ZAHLIX_ICON_TOOLS} tools/make_window_icon.py
+    COMMENT "Making the window's icon"
+    VERBATIM)
+
 add_library(zahlix_platform STATIC
     platform/standin/char_upper.cpp
     platform/standin/codepage.cpp
@@ -56,6 +73,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/x11/startup_notification.cpp
     platform/fltk/x11/window_frame.cpp
     platform/fltk/x11/window_icon.cpp
+    ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
     platform/fltk/x11/wm_request.cpp
     platform/fltk/x11/work_area.cpp
     platform/fltk/x11/x_property.cpp

@@ -114,7 +114,7 @@ DialogWindow::DialogWindow(HWND hDlg)
     callback(OnCloseRequest, this);
     size_range(1, 1, 1, 1); // the dialog cannot be resized
     // The window manager answers while the font is measured, which takes a few milliseconds.
-    m_frameRequest = CreateAskingFrame(*this, ProgramIcon(standin::ProgramResources()));
+    m_frameRequest = CreateAskingFrame(*this, WindowIcon());
 
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = ClientSize(*hDlg, m_units);

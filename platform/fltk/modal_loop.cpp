@@ -118,8 +118,7 @@ INT_PTR RunModalLoop(HWND hDlg)
         if (window.Mapped())
             EndStartup(window);
         window.Activate(g_launchTime);
-        if (const auto icon = fltkhost::ProgramIcon(ProgramResources()))
-            fltkhost::EnlargeIcon(window, *icon);
+        fltkhost::EnlargeIcon(window, fltkhost::WindowIcon());
         window.Sync();
         g_shownWindow = &window;
         fltkhost::WatchAccessibilityStatus(PublishShownWindow, nullptr);

@@ -253,22 +253,21 @@ TEST_F(Blackbox, WindowIsTitledFixedFrameCentredAboveOthersWithTheIcons)
     EXPECT_LE(std::abs(2 * (y - top - workY) + frameHeight - static_cast<int>(work[3])), 1) << "y " << y;
 
     // _NET_WM_ICON: for each image its width, height, then ARGB pixels, top row first: the
-    // picture of the icon text at 32 x 32, and enlarged twice and four times for scaled taskbars.
+    // picture drawn for each size that window lists draw, and the largest enlarged for 128.
     const auto icon = Cardinals(m_display, m_window, "_NET_WM_ICON", XA_CARDINAL);
-    const auto rows = ReadIconText();
-    ASSERT_EQ(rows.size(), 32U);
+    const std::pair<std::size_t, int> images[] = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 64}};
     std::size_t at = 0;
-    for (const std::size_t size : {32U, 64U, 128U}) {
+    for (const auto &[size, picture] : images) {
+        const auto rows = ReadIconText(picture);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(picture));
         ASSERT_GE(icon.size(), at + 2 + size * size) << "no " << size << " x " << size << " image";
         EXPECT_EQ(icon[at], size);
         EXPECT_EQ(icon[at + 1], size);
-        const std::size_t factor = size / 32;
         int wrong = 0;
         for (std::size_t i = 0; i < size * size; ++i) {
             const auto pixel = static_cast<std::uint32_t>(icon[at + 2 + i] & 0xFFFFFFFFU);
             const bool transparent = (pixel >> 24U) == 0;
-            const char letter = rows[i / size / factor][i % size / factor];
-            wrong += IconLetterArgb(letter) == (transparent ? 0 : pixel) ? 0 : 1;
+            wrong += IconPixelArgb(rows, size, i % size, i / size) == (transparent ? 0 : pixel) ? 0 : 1;
         }
         EXPECT_EQ(wrong, 0) << "pixels of the " << size << " x " << size << " window icon differ from the icon text";
         at += 2 + size * size;

@@ -8,7 +8,6 @@
 #include "platform/fltk/dialog_units.h"
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/x11/window_icon.h"
-#include "platform/standin/module.h"
 #include "tests/dialog/fields.h"
 #include "tests/dialog/user.h"
 #include "tests/fltk/icon_text.h"
@@ -21,8 +20,10 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,40 +66,84 @@ TEST(DialogUnits, FollowWindowsRounding)
     EXPECT_EQ(fltkhost::DialogRectToPixels(27, 33, 96, 12, {7, 14}), (PixelRect{47, 58, 168, 21}));
 }
 
-// The window icon is the Windows icon: the picture of resources/zahlix_icon.txt.
-TEST(WindowIcon, IsThePictureOfTheIconText)
+// The window icon holds an image for each size that window lists draw, each the picture drawn
+// for that size, or the largest picture enlarged where none is drawn.
+TEST(WindowIcon, HoldsThePictureOfEachSize)
 {
-    const auto icon = fltkhost::ProgramIcon(standin::ProgramResources());
-    ASSERT_TRUE(icon.has_value());
-    ASSERT_EQ(icon->width, 32);
-    ASSERT_EQ(icon->height, 32);
-    const auto rows = ReadIconText();
-    ASSERT_EQ(rows.size(), 32U);
-    int mismatches = 0;
-    for (std::size_t y = 0; y < 32; ++y) {
-        for (std::size_t x = 0; x < 32; ++x) {
-            const unsigned char *p = &icon->rgba[(y * 32 + x) * 4];
-            const auto argb = IconLetterArgb(rows[y][x]);
-            ASSERT_TRUE(argb.has_value()) << "letter " << rows[y][x];
-            const std::uint32_t pixel = p[3] == 0 ? 0
-                                                  : (std::uint32_t{p[3]} << 24U) | (std::uint32_t{p[0]} << 16U) |
-                                                        (std::uint32_t{p[1]} << 8U) | p[2];
-            if (pixel != *argb && ++mismatches < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " is not '" << rows[y][x] << "'";
+    struct Row {
+        int size;
+        int picture;
+    };
+    const Row rows[] = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 64}};
+    const auto images = fltkhost::WindowIcon().images;
+    ASSERT_EQ(images.size(), std::size(rows));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto &image = images[i];
+        const auto size = static_cast<std::size_t>(rows[i].size);
+        ASSERT_EQ(image.width, rows[i].size);
+        ASSERT_EQ(image.height, rows[i].size);
+        ASSERT_EQ(image.argb.size(), size * size);
+        const auto text = ReadIconText(rows[i].picture);
+        ASSERT_EQ(text.size(), static_cast<std::size_t>(rows[i].picture)) << "picture " << rows[i].picture;
+        int mismatches = 0;
+        for (std::size_t y = 0; y < size; ++y) {
+            for (std::size_t x = 0; x < size; ++x) {
+                const auto want = IconPixelArgb(text, size, x, y);
+                ASSERT_TRUE(want.has_value()) << "letter at " << x << "," << y << " of picture " << rows[i].picture;
+                const std::uint32_t got = image.argb[y * size + x];
+                if ((got >> 24U == 0 ? 0 : got) != *want && ++mismatches < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " of the " << size << " x " << size << " image";
+            }
         }
+        EXPECT_EQ(mismatches, 0) << size << " x " << size;
     }
-    EXPECT_EQ(mismatches, 0);
 }
 
-// Every shortening of the resources, and an image that claims more than it holds, gives no icon
-// rather than a read past the bytes (the sanitizers watch).
-TEST(WindowIcon, RejectsTruncatedResources)
+// _NET_WM_ICON's items: for each size asked that the icon holds, its width, height and pixels,
+// a buffer at a time, whatever the buffer's size; sizes it lacks, and an image whose pixels do
+// not fill it, are left out.
+TEST(WindowIcon, NetWmIconItems)
 {
-    const auto bytes = standin::ProgramResources();
-    for (std::size_t size = 0; size < bytes.size(); size += 7)
-        (void)fltkhost::ProgramIcon(bytes.first(size));
-    EXPECT_TRUE(fltkhost::ProgramIcon(bytes).has_value());
-    EXPECT_FALSE(fltkhost::ProgramIcon({}).has_value());
+    const std::uint32_t two[] = {1, 2, 3, 4};
+    const std::uint32_t three[] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const std::uint32_t short3[] = {5, 6, 7};
+    const fltkhost::IconImage full[] = {{2, 2, two}, {3, 3, three}};
+    const fltkhost::IconImage broken[] = {{2, 2, two}, {3, 3, short3}};
+    struct Row {
+        const char *name;
+        std::span<const fltkhost::IconImage> images;
+        std::vector<int> sizes;
+        std::size_t buffer;
+        std::vector<unsigned long> items;
+    };
+    const Row rows[] = {
+        {"both", full, {2, 3}, 64, {2, 2, 1, 2, 3, 4, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"the order asked", full, {3, 2}, 64, {3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 2, 1, 2, 3, 4}},
+        {"a buffer of one", full, {2}, 1, {2, 2, 1, 2, 3, 4}},
+        {"a buffer that ends inside an image",
+         full,
+         {2, 3},
+         5,
+         {2, 2, 1, 2, 3, 4, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"a size it lacks", full, {16, 3, 0, -3}, 64, {3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"an image short of pixels", broken, {2, 3}, 64, {2, 2, 1, 2, 3, 4}},
+        {"nothing asked", full, {}, 64, {}},
+        {"no buffer", full, {2, 3}, 0, {}},
+    };
+    for (const auto &row : rows) {
+        std::vector<unsigned long> buffer(row.buffer);
+        std::vector<unsigned long> items;
+        std::size_t calls = 0;
+        fltkhost::NetWmIcon({row.images}, row.sizes, buffer, [&](std::span<const unsigned long> part) {
+            ++calls;
+            EXPECT_FALSE(part.empty()) << row.name;
+            EXPECT_LE(part.size(), row.buffer) << row.name;
+            items.insert(items.end(), part.begin(), part.end());
+        });
+        EXPECT_EQ(items, row.items) << row.name;
+        const std::size_t expectedCalls = row.buffer > 0 ? (row.items.size() + row.buffer - 1) / row.buffer : 0;
+        EXPECT_EQ(calls, expectedCalls) << row.name;
+    }
 }
 
 // Runs the program with the scenario on the real window.

@@ -1,5 +1,6 @@
-// The icon's picture as its text keeps it (resources/zahlix_icon.txt): 32 rows of 32 letters,
-// '.' transparent, N navy, R red, G green. What the tests compare the window icon with.
+// The desktop icon's pictures as their text keeps them (resources/desktop-icon/zahlix_SIZE.txt):
+// SIZE rows of SIZE letters, '.' transparent, W white, A grey, N navy, R red, G green. What the
+// tests compare the window icon with.
 #ifndef ZAHLIX_TESTS_FLTK_ICON_TEXT_H
 #define ZAHLIX_TESTS_FLTK_ICON_TEXT_H
 
@@ -9,9 +10,10 @@
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> ReadIconText()
+// The rows of the picture drawn for `size` pixels.
+inline std::vector<std::string> ReadIconText(int size)
 {
-    std::ifstream text(ZAHLIX_ICON_TEXT);
+    std::ifstream text(std::string(ZAHLIX_ICON_PICTURES) + "/zahlix_" + std::to_string(size) + ".txt");
     std::vector<std::string> rows;
     for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line[0] != '#')
@@ -20,12 +22,16 @@ inline std::vector<std::string> ReadIconText()
     return rows;
 }
 
-// The colour of a letter as 0xAARRGGBB; nothing for a letter the picture does not use.
+// The colour of a letter as 0xAARRGGBB; nothing for a letter the pictures do not use.
 inline std::optional<std::uint32_t> IconLetterArgb(char letter)
 {
     switch (letter) {
     case '.':
         return 0;
+    case 'W':
+        return 0xFFFFFFFFU;
+    case 'A':
+        return 0xFF808080U;
     case 'N':
         return 0xFF000080U;
     case 'R':
@@ -35,6 +41,15 @@ inline std::optional<std::uint32_t> IconLetterArgb(char letter)
     default:
         return std::nullopt;
     }
+}
+
+// The colour of the pixel (x, y) of the picture drawn for `picture` pixels, enlarged to `size`:
+// each of its pixels a square of size / picture. Nothing for a letter the pictures do not use.
+inline std::optional<std::uint32_t> IconPixelArgb(const std::vector<std::string> &rows, std::size_t size, std::size_t x,
+                                                  std::size_t y)
+{
+    const std::size_t scale = size / rows.size();
+    return IconLetterArgb(rows[y / scale][x / scale]);
 }
 
 #endif

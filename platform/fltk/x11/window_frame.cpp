@@ -86,12 +86,12 @@ void SetLongs(Window window, Atom property, Atom type, const long *items, int co
                     reinterpret_cast<const unsigned char *>(items), count);
 }
 
-// Replaces the window's _NET_WM_ICON with the icon enlarged by each factor.
-void SetIcon(Window xid, Atom property, const IconPixels &icon, std::span<const int> factors)
+// Replaces the window's _NET_WM_ICON with the icon's images of these sizes.
+void SetIcon(Window xid, Atom property, const IconPixels &icon, std::span<const int> sizes)
 {
     std::vector<unsigned long> buffer(2048);
     int mode = PropModeReplace;
-    NetWmIcon(icon, factors, buffer, [&](std::span<const unsigned long> items) {
+    NetWmIcon(icon, sizes, buffer, [&](std::span<const unsigned long> items) {
         XChangeProperty(fl_display, xid, property, XA_CARDINAL, 32, mode,
                         reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
         mode = PropModeAppend;
@@ -175,8 +175,8 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
     hints.input = True;
     XSetWMHints(fl_display, xid, &hints);
     if (icon) {
-        constexpr int kAsItIs[] = {1};
-        SetIcon(xid, atoms[kNetWmIcon], *icon, kAsItIs);
+        constexpr int kSmallSizes[] = {16, 24, 32, 48};
+        SetIcon(xid, atoms[kNetWmIcon], *icon, kSmallSizes);
     }
     // The window manager chooses the frame by the type: set before the frame is asked about.
     const auto normal = static_cast<long>(atoms[kNetWmWindowTypeNormal]);
@@ -276,8 +276,8 @@ int OnFrameExtents(void *xevent, void * /*data*/)
 
 void EnlargeIcon(const Fl_Window &window, const IconPixels &icon)
 {
-    constexpr int kScales[] = {1, 2, 4};
-    SetIcon(fl_xid(&window), XInternAtom(fl_display, "_NET_WM_ICON", False), icon, kScales);
+    constexpr int kSizes[] = {16, 24, 32, 48, 64, 128};
+    SetIcon(fl_xid(&window), XInternAtom(fl_display, "_NET_WM_ICON", False), icon, kSizes);
     XFlush(fl_display);
 }
 

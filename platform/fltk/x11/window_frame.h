@@ -83,8 +83,8 @@ inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 // manager has given the window another size (maximised it, as fluxbox does on a taskbar's request).
 void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement);
 
-// Gives the shown window's icon its enlargements, twice and four times its size, which a scaled
-// taskbar shows sharp: some 86 KB that the window manager reads, which cost the start nothing
+// Gives the shown window's icon its larger images, 64 and 128 pixels, which a switcher or a scaled
+// taskbar shows sharp: some 99 KB that the window manager reads, which cost the start nothing
 // once the window shows.
 void EnlargeIcon(const Fl_Window &window, const IconPixels &icon);
 
