@@ -175,6 +175,7 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
     hints.input = True;
     XSetWMHints(fl_display, xid, &hints);
     if (icon) {
+        // The sizes that window lists draw small; the larger ones follow once the window shows.
         constexpr int kSmallSizes[] = {16, 24, 32, 48};
         SetIcon(xid, atoms[kNetWmIcon], *icon, kSmallSizes);
     }

@@ -30,7 +30,7 @@ IconPixels WindowIcon();
 // The icon as the _NET_WM_ICON property holds it (Xlib's format 32: one long an item): for each
 // size asked for that the icon holds, the width, the height, then the pixels as ARGB, top row
 // first. A size that the icon lacks, and an image whose pixels do not fill it, are left out. The
-// items come a buffer at a time to `put`: the whole, some 170 KB for every size, would be fresh
+// items come a buffer at a time to `put`: the whole, some 200 KB for every size, would be fresh
 // memory, whose page faults cost more than everything else that it takes.
 void NetWmIcon(const IconPixels &icon, std::span<const int> sizes, std::span<unsigned long> buffer,
                const std::function<void(std::span<const unsigned long>)> &put);
