@@ -25,20 +25,18 @@ add_custom_command(
     DEPENDS ${ZAHLIX_RES} cmake/EmbedBytes.cmake
     VERBATIM)
 
-# The window's icon as pixel data, from the desktop icon's pictures.
-set(ZAHLIX_WINDOW_ICON_ARGS)
+# The window's icon as pixel data, from the pictures of the desktop icon's sizes that it carries.
 set(ZAHLIX_WINDOW_ICON_PICTURES)
 foreach(size ${ZAHLIX_WINDOW_ICON_SIZES})
     zahlix_icon_picture(${size} picture)
-    list(APPEND ZAHLIX_WINDOW_ICON_ARGS ${size} ${picture})
     list(APPEND ZAHLIX_WINDOW_ICON_PICTURES ${picture})
 endforeach()
 list(REMOVE_DUPLICATES ZAHLIX_WINDOW_ICON_PICTURES)
 add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
     COMMAND ${ZAHLIX_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_window_icon.py
-            ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp ${ZAHLIX_WINDOW_ICON_ARGS}
-    DEPENDS ${ZAHLIX_WINDOW_ICON_PICTURES} ${ZAHLIX_ICON_TOOLS} tools/make_window_icon.py
+            ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp ${ZAHLIX_WINDOW_ICON_PICTURES}
+    DEPENDS ${ZAHLIX_WINDOW_ICON_PICTURES} ${PROJECT_SOURCE_DIR}/tools/icon.py tools/make_window_icon.py
     COMMENT "Making the window's icon"
     VERBATIM)
 

@@ -66,31 +66,29 @@ TEST(DialogUnits, FollowWindowsRounding)
     EXPECT_EQ(fltkhost::DialogRectToPixels(27, 33, 96, 12, {7, 14}), (PixelRect{47, 58, 168, 21}));
 }
 
-// The window icon holds an image for each size that window lists draw, each the picture drawn
-// for that size, or the largest picture enlarged where none is drawn.
+// The window icon holds the picture drawn for each size that window lists draw, its colours
+// those of the pictures' letters.
 TEST(WindowIcon, HoldsThePictureOfEachSize)
 {
-    struct Row {
-        int size;
-        int picture;
-    };
-    const Row rows[] = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 64}};
-    const auto images = fltkhost::WindowIcon().images;
-    ASSERT_EQ(images.size(), std::size(rows));
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const auto &image = images[i];
-        const auto size = static_cast<std::size_t>(rows[i].size);
-        ASSERT_EQ(image.width, rows[i].size);
-        ASSERT_EQ(image.height, rows[i].size);
-        ASSERT_EQ(image.argb.size(), size * size);
-        const auto text = ReadIconText(rows[i].picture);
-        ASSERT_EQ(text.size(), static_cast<std::size_t>(rows[i].picture)) << "picture " << rows[i].picture;
+    const int sizes[] = {16, 24, 32, 48, 64};
+    const auto icon = fltkhost::WindowIcon();
+    ASSERT_EQ(icon.images.size(), std::size(sizes));
+    for (std::size_t i = 0; i < icon.images.size(); ++i) {
+        const auto &image = icon.images[i];
+        const auto size = static_cast<std::size_t>(sizes[i]);
+        ASSERT_EQ(image.width, sizes[i]);
+        ASSERT_EQ(image.height, sizes[i]);
+        ASSERT_EQ(image.pixels.size(), size * size);
+        const auto text = ReadIconText(sizes[i]);
+        ASSERT_EQ(text.size(), size) << "picture " << size;
         int mismatches = 0;
         for (std::size_t y = 0; y < size; ++y) {
             for (std::size_t x = 0; x < size; ++x) {
                 const auto want = IconPixelArgb(text, size, x, y);
-                ASSERT_TRUE(want.has_value()) << "letter at " << x << "," << y << " of picture " << rows[i].picture;
-                const std::uint32_t got = image.argb[y * size + x];
+                ASSERT_TRUE(want.has_value()) << "letter at " << x << "," << y << " of picture " << size;
+                const std::uint8_t index = image.pixels[y * size + x];
+                ASSERT_LT(index, icon.palette.size());
+                const std::uint32_t got = icon.palette[index];
                 if ((got >> 24U == 0 ? 0 : got) != *want && ++mismatches < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << " of the " << size << " x " << size << " image";
             }
@@ -99,16 +97,37 @@ TEST(WindowIcon, HoldsThePictureOfEachSize)
     }
 }
 
-// _NET_WM_ICON's items: for each size asked that the icon holds, its width, height and pixels,
-// a buffer at a time, whatever the buffer's size; sizes it lacks, and an image whose pixels do
-// not fill it, are left out.
+// _NET_WM_ICON's items: for each size asked, its width, height and pixels, from the image of that
+// size or enlarged from the largest whose size divides it, a buffer at a time, whatever the
+// buffer's size; a size that no image makes, and an image that is not whole or names a colour
+// that the palette lacks, are left out.
 TEST(WindowIcon, NetWmIconItems)
 {
-    const std::uint32_t two[] = {1, 2, 3, 4};
-    const std::uint32_t three[] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
-    const std::uint32_t short3[] = {5, 6, 7};
+    const std::uint32_t palette[] = {0, 0xFF000080, 0xFFFF0000, 0xFF008000, 0xFFFFFFFF};
+    const std::uint8_t two[] = {1, 2, 3, 0};
+    const std::uint8_t three[] = {1, 2, 3, 4, 0, 1, 2, 3, 4};
+    const std::uint8_t short3[] = {1, 2, 3};
+    const std::uint8_t outside3[] = {1, 2, 3, 4, 5, 1, 2, 3, 4};
     const fltkhost::IconImage full[] = {{2, 2, two}, {3, 3, three}};
     const fltkhost::IconImage broken[] = {{2, 2, two}, {3, 3, short3}};
+    const fltkhost::IconImage outside[] = {{2, 2, two}, {3, 3, outside3}};
+    const fltkhost::IconImage wide[] = {{2, 1, two}};
+    const unsigned long n = 0xFF000080;
+    const unsigned long r = 0xFFFF0000;
+    const unsigned long g = 0xFF008000;
+    const unsigned long w = 0xFFFFFFFF;
+    const std::vector<unsigned long> two2 = {2, 2, n, r, g, 0};
+    const std::vector<unsigned long> three3 = {3, 3, n, r, g, w, 0, n, r, g, w};
+    const std::vector<unsigned long> four4 = {4, 4, n, n, r, r, n, n, r, r, g, g, 0, 0, g, g, 0, 0};
+    // 6 is 2 x 3 and 3 x 2: the larger image, each pixel 2 x 2.
+    const std::vector<unsigned long> six6 = {6, 6, n, n, r, r, g, g, n, n, r, r, g, g, w, w, 0, 0, n,
+                                             n, w, w, 0, 0, n, n, r, r, g, g, w, w, r, r, g, g, w, w};
+    const auto join = [](std::initializer_list<std::vector<unsigned long>> parts) {
+        std::vector<unsigned long> all;
+        for (const auto &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
     struct Row {
         const char *name;
         std::span<const fltkhost::IconImage> images;
@@ -117,16 +136,16 @@ TEST(WindowIcon, NetWmIconItems)
         std::vector<unsigned long> items;
     };
     const Row rows[] = {
-        {"both", full, {2, 3}, 64, {2, 2, 1, 2, 3, 4, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-        {"the order asked", full, {3, 2}, 64, {3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 2, 1, 2, 3, 4}},
-        {"a buffer of one", full, {2}, 1, {2, 2, 1, 2, 3, 4}},
-        {"a buffer that ends inside an image",
-         full,
-         {2, 3},
-         5,
-         {2, 2, 1, 2, 3, 4, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-        {"a size it lacks", full, {16, 3, 0, -3}, 64, {3, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-        {"an image short of pixels", broken, {2, 3}, 64, {2, 2, 1, 2, 3, 4}},
+        {"both", full, {2, 3}, 64, join({two2, three3})},
+        {"the order asked", full, {3, 2}, 64, join({three3, two2})},
+        {"twice the smaller", full, {4}, 64, four4},
+        {"the larger enlarged where both divide", full, {6}, 64, six6},
+        {"a buffer of one", full, {2}, 1, two2},
+        {"a buffer that ends inside an image", full, {2, 4, 3}, 5, join({two2, four4, three3})},
+        {"a size that none makes", full, {5, 3, 0, -3}, 64, three3},
+        {"an image short of pixels", broken, {2, 3}, 64, two2},
+        {"an index outside the palette", outside, {3, 2}, 64, two2},
+        {"an image that is not square", wide, {2, 4}, 64, {}},
         {"nothing asked", full, {}, 64, {}},
         {"no buffer", full, {2, 3}, 0, {}},
     };
@@ -134,7 +153,7 @@ TEST(WindowIcon, NetWmIconItems)
         std::vector<unsigned long> buffer(row.buffer);
         std::vector<unsigned long> items;
         std::size_t calls = 0;
-        fltkhost::NetWmIcon({row.images}, row.sizes, buffer, [&](std::span<const unsigned long> part) {
+        fltkhost::NetWmIcon({palette, row.images}, row.sizes, buffer, [&](std::span<const unsigned long> part) {
             ++calls;
             EXPECT_FALSE(part.empty()) << row.name;
             EXPECT_LE(part.size(), row.buffer) << row.name;

@@ -11,27 +11,32 @@
 
 namespace fltkhost {
 
-// One image of the icon: its pixels as 0xAARRGGBB, top row first; transparent ones have alpha 0.
+// One image of the icon: its pixels as indices into the icon's palette, top row first.
 struct IconImage {
     int width = 0;
     int height = 0;
-    std::span<const std::uint32_t> argb;
+    std::span<const std::uint8_t> pixels;
 };
 
-// The icon: its images, smallest first.
+// The icon: its palette (0xAARRGGBB, alpha 0 where transparent) and its images, smallest first.
+// A byte a pixel, and the largest size enlarged as it is written out, keep the program small: the
+// pixels of every size as ARGB made it 94 KB larger, these 4 KB.
 struct IconPixels {
+    std::span<const std::uint32_t> palette;
     std::span<const IconImage> images;
 };
 
-// The window's icon at each size that it holds (made at build time; see window_icon_pixels.cpp
-// in the build directory).
+// The window's icon at each size drawn (made at build time; see window_icon_pixels.cpp in the
+// build directory).
 IconPixels WindowIcon();
 
 // The icon as the _NET_WM_ICON property holds it (Xlib's format 32: one long an item): for each
-// size asked for that the icon holds, the width, the height, then the pixels as ARGB, top row
-// first. A size that the icon lacks, and an image whose pixels do not fill it, are left out. The
-// items come a buffer at a time to `put`: the whole, some 200 KB for every size, would be fresh
-// memory, whose page faults cost more than everything else that it takes.
+// size asked for, the width, the height, then the pixels as ARGB, top row first, from the image
+// of that size, or else the largest image whose size divides it, enlarged by that whole factor
+// (each pixel a square). A size that no image makes, and an image whose pixels do not fill it or
+// name a colour that the palette lacks, are left out. The items come a buffer at a time to `put`:
+// the whole, some 200 KB for every size, would be fresh memory, whose page faults cost more than
+// everything else that it takes.
 void NetWmIcon(const IconPixels &icon, std::span<const int> sizes, std::span<unsigned long> buffer,
                const std::function<void(std::span<const unsigned long>)> &put);
 
