@@ -17,17 +17,17 @@ bool Sound(const IconPixels &icon, const IconImage &image)
 }
 
 // The image that makes a size x size one: that of the size, or else the largest whose size
-// divides it; nothing where none does.
+// divides it; nothing where none does, or where that image is not sound.
 const IconImage *ImageFor(const IconPixels &icon, int size)
 {
     const IconImage *best = nullptr;
     for (const IconImage &image : icon.images) {
-        if (size < 1 || image.width != image.height || !Sound(icon, image) || size % image.width != 0)
+        if (size < 1 || image.width < 1 || image.width != image.height || size % image.width != 0)
             continue;
         if (best == nullptr || image.width > best->width)
             best = &image;
     }
-    return best;
+    return best != nullptr && Sound(icon, *best) ? best : nullptr;
 }
 
 } // namespace
