@@ -118,7 +118,9 @@ DialogWindow::DialogWindow(HWND hDlg)
 
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = ClientSize(*hDlg, m_units);
-    m_workArea = CurrentWorkArea(fl_display);
+    const DesktopLayout desktop = ReadDesktopLayout(fl_display);
+    m_workArea = ChosenWorkArea(desktop);
+    m_compositorPlaces = desktop.xwayland;
     // Until the window manager tells the frame's size: the client area centred.
     const PixelPoint origin = CentredOrigin(m_workArea, client.w, client.h, {});
     resize(origin.x, origin.y, client.w, client.h);
@@ -139,7 +141,7 @@ void DialogWindow::show()
         return;
     }
     m_placed = true;
-    m_placement = CentreFrame(*this, m_workArea, m_frameRequest);
+    m_placement = CentreFrame(*this, m_workArea, m_frameRequest, m_compositorPlaces);
     Fl_Double_Window::show(); // the window exists: this maps it
     KeepCentredOnItsFrame(*this, m_workArea, m_placement);
     // As FLTK does for a window that it creates and maps itself.

@@ -93,6 +93,7 @@ private:
     int m_fontSize = 0;
     BaseUnits m_units;
     PixelRect m_workArea;
+    bool m_compositorPlaces = false; // under XWayland: the compositor chooses the monitor
     FrameRequest m_frameRequest;
     bool m_placed = false;
     Placement m_placement;

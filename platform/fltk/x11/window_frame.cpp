@@ -6,6 +6,7 @@
 #include "platform/fltk/x11/window_frame.h"
 
 #include "platform/fltk/x11/wm_request.h"
+#include "platform/fltk/x11/work_area.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
@@ -122,12 +123,16 @@ void SetFrameFunctions(Window xid, Atom property)
 // The size hints: the fixed size, and the position asked for with its gravity. With
 // StaticGravity the position is the client area's own; with CenterGravity the window manager puts
 // the frame's centre where the client area's centre would be.
-void SetSizeHints(const Fl_Window &window, PixelPoint at, int gravity)
+// Without a position, the window manager places the window itself.
+void SetSizeHints(const Fl_Window &window, std::optional<PixelPoint> at, int gravity)
 {
     XSizeHints hints{};
-    hints.flags = PPosition | USPosition | PMinSize | PMaxSize | PWinGravity;
-    hints.x = at.x;
-    hints.y = at.y;
+    hints.flags = PMinSize | PMaxSize | PWinGravity;
+    if (at) {
+        hints.flags |= PPosition | USPosition;
+        hints.x = at->x;
+        hints.y = at->y;
+    }
     hints.min_width = hints.max_width = window.w();
     hints.min_height = hints.max_height = window.h();
     hints.win_gravity = gravity;
@@ -157,7 +162,7 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
     const auto deleteWindow = static_cast<long>(atoms[kWmDeleteWindow]);
     SetLongs(xid, atoms[kWmProtocols], XA_ATOM, &deleteWindow, 1);
     // The frame that the window manager tells depends on these: set before it is asked.
-    SetSizeHints(window, {window.x(), window.y()}, StaticGravity);
+    SetSizeHints(window, PixelPoint{window.x(), window.y()}, StaticGravity);
     SetFrameFunctions(xid, atoms[kMotifWmHints]);
     if (const char *xclass = window.xclass(); xclass != nullptr && *xclass != '\0') {
         // The instance name, then the class name capitalised as FLTK capitalises it.
@@ -227,6 +232,7 @@ struct Centred {
     Window xid = 0;
     Atom property = 0; // _NET_FRAME_EXTENTS
     PixelRect workArea;
+    bool compositorPlaces = false;     // the compositor puts the window on its monitor first
     std::optional<FrameExtents> frame; // none: the window manager centred it by the gravity
     int w = 0;
     int h = 0;
@@ -238,14 +244,46 @@ struct Centred {
 
 Centred g_centred;
 
+// Puts the window where its frame is centred in the work area, once more of the few times allowed.
+void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
+{
+    const PixelPoint origin = CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame);
+    if (++g_centred.placements == kMostPlacements)
+        g_centred.xid = 0;
+    // The gravity first: the window manager reads the move by the hints it has.
+    SetSizeHints(window, origin, StaticGravity);
+    window.position(origin.x, origin.y);
+}
+
+// The compositor has put the window on the monitor where the user is: it is centred in that
+// monitor's work area, the one that holds the middle of the window as placed.
+void CentreWhereCompositorPlaced(Fl_Window &window)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(fl_display, g_centred.xid, DefaultRootWindow(fl_display), 0, 0, &x, &y, &child) == 0)
+        return;
+    g_centred.workArea = WorkAreaAt(fl_display, {x + g_centred.w / 2, y + g_centred.h / 2});
+    if (!g_centred.frame)
+        g_centred.frame = ReadFrameExtents(g_centred.xid, g_centred.property);
+    const FrameExtents frame = g_centred.frame.value_or(FrameExtents{});
+    if (CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame) != PixelPoint{x, y})
+        PlaceAgain(window, frame);
+}
+
 int OnFrameExtents(void *xevent, void * /*data*/)
 {
     const auto *event = static_cast<const XEvent *>(xevent);
     if (g_centred.xid == 0)
         return 0;
     // A loaded desktop may take a second or more to map the window: the time counts from then.
-    if (event->type == MapNotify && event->xmap.window == g_centred.xid && !g_centred.until)
+    if (event->type == MapNotify && event->xmap.window == g_centred.xid && !g_centred.until) {
         g_centred.until = Clock::now() + kFrameSettles;
+        if (Fl_Window *window = fl_find(g_centred.xid); window != nullptr && g_centred.compositorPlaces)
+            CentreWhereCompositorPlaced(*window);
+        return 0;
+    }
     // A window of another size has been maximised or resized by the window manager, whose frame
     // follows from that: centring it would move it where the window manager cannot restore it from.
     if (event->type == ConfigureNotify && event->xconfigure.window == g_centred.xid &&
@@ -263,13 +301,8 @@ int OnFrameExtents(void *xevent, void * /*data*/)
     Fl_Window *window = fl_find(g_centred.xid);
     if (!frame || frame == g_centred.frame || window == nullptr)
         return 0;
-    const PixelPoint origin = CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, *frame);
     g_centred.frame = frame;
-    if (++g_centred.placements == kMostPlacements)
-        g_centred.xid = 0;
-    // The gravity first: the window manager reads the move by the hints it has.
-    SetSizeHints(*window, origin, StaticGravity);
-    window->position(origin.x, origin.y);
+    PlaceAgain(*window, *frame);
     return 0; // FLTK sees the event as well
 }
 
@@ -306,10 +339,11 @@ FrameRequest CreateAskingFrame(Fl_Window &window, const std::optional<IconPixels
     return request;
 }
 
-Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request,
+Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request, bool compositorPlaces,
                       std::chrono::milliseconds limit)
 {
     Placement placement;
+    placement.compositorPlaces = compositorPlaces;
     if (request.asked) {
         placement.asked = true;
         const Clock::time_point start = Clock::now();
@@ -321,9 +355,15 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
     // Known extents place the frame exactly. Without them the window manager centres the frame
     // on the client area's centre, as the gravity asks: most do it right.
     const PixelPoint origin = CentredOrigin(workArea, window.w(), window.h(), placement.frame.value_or(FrameExtents{}));
-    window.position(origin.x, origin.y);
-    // FLTK rewrote both when the window took its size.
-    SetSizeHints(window, origin, placement.frame ? StaticGravity : CenterGravity);
+    if (compositorPlaces) {
+        // No position of its own: the compositor puts it on its monitor, and it is centred there
+        // once mapped.
+        SetSizeHints(window, std::nullopt, StaticGravity);
+    } else {
+        window.position(origin.x, origin.y);
+        // FLTK rewrote both when the window took its size.
+        SetSizeHints(window, origin, placement.frame ? StaticGravity : CenterGravity);
+    }
     SetFrameFunctions(fl_xid(&window), request.motifHints);
     return placement;
 }
@@ -334,6 +374,7 @@ void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, c
     g_centred = {.xid = fl_xid(&window),
                  .property = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False),
                  .workArea = workArea,
+                 .compositorPlaces = placement.compositorPlaces,
                  .frame = placement.frame,
                  .w = window.w(),
                  .h = window.h(),

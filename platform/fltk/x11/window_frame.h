@@ -31,6 +31,7 @@ struct Placement {
     std::optional<FrameExtents> frame;        // its answer, when it came in time
     std::chrono::microseconds waited{};       // the time that the start waited for the answer
     std::chrono::microseconds sinceRequest{}; // from the request until the answer was taken, or given up
+    bool compositorPlaces = false;            // mapped with no position, for the compositor to place
 };
 
 // The frame's extents asked for, not yet answered.
@@ -68,8 +69,12 @@ FrameRequest CreateAskingFrame(Fl_Window &window, const std::optional<IconPixels
 // and places the window so that its frame is centred in the work area: from the extents when they
 // came, else by asking the window manager for CenterGravity, which centres the frame on the client
 // area's centre. The caller then maps the window with FLTK's show().
+// Where the compositor knows better where the user is (XWayland, whose own pointer is stale while
+// the user works in Wayland windows), the window gets no position of its own instead: the
+// compositor puts it on the monitor of its pointer, and KeepCentredOnItsFrame centres it in that
+// monitor's work area once it is mapped.
 Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request,
-                      std::chrono::milliseconds limit = kFrameExtentsWait);
+                      bool compositorPlaces = false, std::chrono::milliseconds limit = kFrameExtentsWait);
 
 // How long after the window manager has mapped the window it may still change the frame: a user
 // does not move a window that soon after it appears.
@@ -81,6 +86,8 @@ inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 // other extents, until kFrameSettles after the window manager has mapped the window, puts the
 // window again, five times at most; later ones leave it where it is, as do all once the window
 // manager has given the window another size (maximised it, as fluxbox does on a taskbar's request).
+// A window that the compositor placed is first centred in the work area of the monitor it was put
+// on, when it is mapped; that counts among the five.
 void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement);
 
 // Gives the shown window's icon its larger images, 64 and 128 pixels, which a switcher or a scaled

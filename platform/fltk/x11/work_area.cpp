@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace fltkhost {
 
@@ -45,6 +46,24 @@ std::optional<PixelRect> PartOn(const PixelRect &monitor, const Edges &area)
         return std::nullopt;
     return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                      static_cast<int>(bottom - top)};
+}
+
+// XWayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...; each output is a monitor of RandR's.
+// One round trip for all the names.
+bool NamesXWaylandOutput(Display *display, std::vector<Atom> &names)
+{
+    if (names.empty())
+        return false;
+    // Where some name is not to be had, Xlib leaves its place null and still hands the others.
+    std::vector<char *> texts(names.size(), nullptr);
+    XGetAtomNames(display, names.data(), static_cast<int>(names.size()), texts.data());
+    bool xwayland = false;
+    for (char *text : texts) {
+        xwayland = xwayland || (text != nullptr && std::string_view(text).starts_with("XWAYLAND"));
+        if (text != nullptr)
+            XFree(text);
+    }
+    return xwayland;
 }
 
 bool Holds(const PixelRect &r, const PixelPoint &p)
@@ -95,7 +114,7 @@ PixelRect ChosenWorkArea(const DesktopLayout &layout)
     return monitor;
 }
 
-PixelRect CurrentWorkArea(Display *display)
+DesktopLayout ReadDesktopLayout(Display *display)
 {
     const Window root = DefaultRootWindow(display);
     const int screen = DefaultScreen(display);
@@ -111,30 +130,38 @@ PixelRect CurrentWorkArea(Display *display)
         (major > 1 || (major == 1 && minor >= 5))) {
         int count = 0;
         XRRMonitorInfo *monitors = XRRGetMonitors(display, root, True, &count);
+        std::vector<Atom> names;
         for (int i = 0; i < count; ++i) {
             layout.monitors.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
             if (monitors[i].primary != 0 && !layout.primary)
                 layout.primary = static_cast<std::size_t>(i);
+            names.push_back(monitors[i].name);
         }
         if (monitors != nullptr)
             XRRFreeMonitors(monitors);
+        layout.xwayland = NamesXWaylandOutput(display, names);
     }
+    // XWayland 23.1 and later also say so by an extension of their own.
+    int opcode = 0;
+    if (!layout.xwayland && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error) != 0)
+        layout.xwayland = true;
 
     Window pointerRoot = 0;
     Window child = 0;
     PixelPoint at;
     PixelPoint inChild;
     unsigned int buttons = 0;
-    if (XQueryPointer(display, root, &pointerRoot, &child, &at.x, &at.y, &inChild.x, &inChild.y, &buttons) != 0)
+    if (!layout.xwayland &&
+        XQueryPointer(display, root, &pointerRoot, &child, &at.x, &at.y, &inChild.x, &inChild.y, &buttons) != 0)
         layout.pointer = at;
 
     char supportedName[] = "_NET_SUPPORTED";
     char gtkName[] = "_GTK_WORKAREAS";
     char desktopName[] = "_NET_CURRENT_DESKTOP";
     char workAreaName[] = "_NET_WORKAREA";
-    char *names[] = {supportedName, gtkName, desktopName, workAreaName};
+    char *atomNames[] = {supportedName, gtkName, desktopName, workAreaName};
     Atom atoms[4] = {};
-    XInternAtoms(display, names, 4, False, atoms);
+    XInternAtoms(display, atomNames, 4, False, atoms);
     const auto supported = ListProperty(display, root, atoms[0], XA_ATOM);
     layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), atoms[1]) != supported.end();
     if (const auto desktop = ListProperty(display, root, atoms[2], XA_CARDINAL); !desktop.empty())
@@ -144,6 +171,13 @@ PixelRect CurrentWorkArea(Display *display)
         layout.perMonitor = ListProperty(display, root, XInternAtom(display, perMonitor.c_str(), False), XA_CARDINAL);
     }
     layout.netWorkArea = ListProperty(display, root, atoms[3], XA_CARDINAL);
+    return layout;
+}
+
+PixelRect WorkAreaAt(Display *display, PixelPoint point)
+{
+    DesktopLayout layout = ReadDesktopLayout(display);
+    layout.pointer = point;
     return ChosenWorkArea(layout);
 }
 

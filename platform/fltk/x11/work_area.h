@@ -24,6 +24,7 @@ struct DesktopLayout {
     std::vector<unsigned long> perMonitor;  // _GTK_WORKAREAS_D<current desktop>: x, y, w, h a monitor
     std::vector<unsigned long> netWorkArea; // _NET_WORKAREA: x, y, w, h a desktop
     unsigned long currentDesktop = 0;       // _NET_CURRENT_DESKTOP
+    bool xwayland = false;                  // the display is XWayland's: the compositor knows the pointer
 };
 
 // The monitor that holds the pointer (the first listed that does), else the primary, else the
@@ -36,8 +37,12 @@ PixelRect ChosenMonitor(const DesktopLayout &layout);
 // monitor.
 PixelRect ChosenWorkArea(const DesktopLayout &layout);
 
-// Reads the layout from the display and chooses the work area from it.
-PixelRect CurrentWorkArea(Display *display);
+// Reads the layout from the display. Under XWayland the pointer is left out: XWayland knows where
+// the pointer is only while it is over one of its windows, and tells a stale place otherwise.
+DesktopLayout ReadDesktopLayout(Display *display);
+
+// The work area of the monitor that holds a point, as the display tells it now.
+PixelRect WorkAreaAt(Display *display, PixelPoint point);
 
 } // namespace fltkhost
 

@@ -15,7 +15,9 @@ row starts it as a launcher does instead, with a start-up id, and a GTK 3 window
 the launch, and neither takes the focus from a window clicked after the launch. A row whose
 environment names an input method in XMODIFIERS starts that input method too, and types numbers
 into the decimal field instead, each read back through the clipboard. The XWayland rows
-start a Wayland compositor headless and check the window's size there with no Xft.dpi set.
+start a Wayland compositor headless and check the window's size there with no Xft.dpi set; with two
+monitors, XWayland's pointer is moved to the second, where the compositor does not follow it, and
+the frame must be centred on the first, where the compositor's pointer is.
 
 A desktop that is installed but cannot start here skips its rows with the reason; the test fails
 if a desktop is not installed (make deps installs them all), if openbox cannot start, or if any
@@ -91,6 +93,9 @@ TYPED = 20  # numbers typed under an input method
 WAYLAND_ROWS = [
     ("mutter --headless --wayland", ["dbus-run-session", "mutter", "--headless", "--wayland", "--sm-disable",
                                      "--virtual-monitor", "1280x1024"], {}),
+    # Two monitors, XWayland's pointer on the second while the compositor's is on the first.
+    ("mutter --wayland, two monitors", ["dbus-run-session", "mutter", "--headless", "--wayland", "--sm-disable",
+                                        "--virtual-monitor", "1280x800", "--virtual-monitor", "1024x768"], {}),
     ("kwin_wayland --virtual --xwayland", ["dbus-run-session", "{kwin_copy}", "--virtual", "--xwayland"], {}),
     ("weston headless", ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=zahlix-weston"], {}),
 ]
@@ -809,6 +814,9 @@ def wayland_row(name, argv, env, scratch):
         opened = wait_for(lambda: try_open(d, ":" + number), 20, 0.2)
         if not opened:
             raise Skip("XWayland's display :%s did not answer: %s" % (number, getattr(d, "why", "")))
+        monitors = virtual_monitors(argv)
+        if len(monitors) > 1 and not make_pointer_stale(d, row, monitors):
+            return row
         program = Program(d)
         try:
             window = program.find()
@@ -820,6 +828,11 @@ def wayland_row(name, argv, env, scratch):
                                     program.mapped * 1000))
                 row.check((geometry.width, geometry.height) == SIZE,
                           "size %d x %d with no Xft.dpi" % (geometry.width, geometry.height))
+                if len(monitors) > 1:
+                    # Centred on the compositor's monitor, whatever XWayland's stale pointer says.
+                    offset = stable_offset(d, window, monitors[0])
+                    row.figures.append("frame centre off the first monitor's work area by %s" % (offset,))
+                    row.check(centred(offset), "not centred on the compositor's monitor: %s" % (offset,))
         finally:
             program.end()
     finally:
@@ -828,6 +841,41 @@ def wayland_row(name, argv, env, scratch):
         if saved is not None:
             os.environ["DISPLAY"] = saved
     return row
+
+
+def virtual_monitors(argv):
+    """The monitors that mutter's --virtual-monitor options make, side by side from the left."""
+    monitors, x = [], 0
+    for option, value in zip(argv, argv[1:]):
+        if option == "--virtual-monitor":
+            width, height = (int(n) for n in value.split("x"))
+            monitors.append((x, 0, width, height))
+            x += width
+    return monitors
+
+
+def make_pointer_stale(d, row, monitors):
+    """Moves XWayland's pointer onto the second monitor, which XWayland 22.1 tells nobody else, and
+    checks that the compositor's pointer is still on the first: a window with no position of its
+    own lands there."""
+    second = monitors[1]
+    stale = (second[0] + second[2] // 2, second[1] + second[3] // 2)
+    d.root.warp_pointer(*stale)
+    d.d.sync()
+    at = d.root.query_pointer()
+    if not row.check((at.root_x, at.root_y) == stale, "XWayland's pointer did not move to %s" % (stale,)):
+        return False
+    probe = d.root.create_window(0, 0, 200, 100, 0, X.CopyFromParent)
+    probe.map()
+    d.d.flush()
+    landed = wait_for(lambda: d.prop(probe, "WM_STATE") is not None and probe.translate_coords(d.root, 0, 0), 5)
+    x, y = (-landed.x, -landed.y) if landed else (-1, -1)
+    probe.destroy()
+    d.d.sync()
+    first = monitors[0]
+    return row.check(first[0] <= x < first[0] + first[2] and first[1] <= y < first[1] + first[3],
+                     "the compositor's pointer is not on the first monitor (a window with no position at %d,%d)" %
+                     (x, y))
 
 
 def x_sockets():
