@@ -44,9 +44,13 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --inside-x11 ]; then
         for ((i = ${#binds[@]} - 1; i >= 0; i--)); do
             if mountpoint -q "$dir/${binds[i]}"; then umount "$dir/${binds[i]}"; fi
         done
+        umount "$dir"
         return 0
     }
     trap unbind EXIT
+    # DIR a mount point of its own: inside it, as on a booted system, `unshare --mount` can make
+    # the root's propagation private (the desktop test's XWayland rows need that).
+    mount --bind "$dir" "$dir"
     for fs in "${binds[@]}"; do
         mkdir -p "$dir/$fs"
         mount --bind "/$fs" "$dir/$fs"
