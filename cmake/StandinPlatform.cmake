@@ -53,7 +53,7 @@ add_library(zahlix_headless OBJECT platform/standin/headless_loop.cpp)
 target_link_libraries(zahlix_headless PUBLIC zahlix_platform)
 
 # The real window: the stand-in shown through FLTK 1.3, with Xlib where FLTK has no call (and
-# Xrandr for the monitors).
+# Xrandr for the monitors, XFixes for the time a selection was taken).
 find_library(ZAHLIX_FLTK_LIBRARY fltk REQUIRED)
 find_path(ZAHLIX_FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
 find_package(X11 REQUIRED)
@@ -68,6 +68,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/x11/keep_above.cpp
     platform/fltk/x11/layout_dpi.cpp
     platform/fltk/x11/no_maximise.cpp
+    platform/fltk/x11/selection_owner.cpp
     platform/fltk/x11/startup_notification.cpp
     platform/fltk/x11/window_frame.cpp
     platform/fltk/x11/window_icon.cpp
@@ -80,7 +81,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/a11y/dbus_fltk_loop.cpp
     platform/fltk/a11y/dbus_library.cpp)
 target_include_directories(zahlix_fltk SYSTEM PUBLIC ${ZAHLIX_FLTK_INCLUDE_DIR})
-target_link_libraries(zahlix_fltk PUBLIC zahlix_platform ${ZAHLIX_FLTK_LIBRARY} X11::X11 X11::Xrandr)
+target_link_libraries(zahlix_fltk PUBLIC zahlix_platform ${ZAHLIX_FLTK_LIBRARY} X11::X11 X11::Xrandr X11::Xfixes)
 # libdbus's headers only: the library is loaded at run time, when the session has a bus to ask.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZAHLIX_DBUS REQUIRED dbus-1)

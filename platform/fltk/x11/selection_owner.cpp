@@ -1,0 +1,233 @@
+// Answers to the requests for the selections that this program owns. FLTK 1.3 answers them itself
+// in a way that fools requestors: TARGETS without TARGETS, TIMESTAMP and MULTIPLE, an empty
+// success for a target it cannot give, and UTF-8 bytes where STRING asks for Latin-1. This
+// handler sees each request first and keeps FLTK out of every one that it answers.
+// FL_INTERNALS declares the window through which FLTK owns the selections.
+#define FL_INTERNALS
+#include "platform/fltk/x11/selection_owner.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_utf8.h>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+// What FLTK 1.3 keeps of the selections it owns, [0] PRIMARY (and XdndSelection), [1] CLIPBOARD:
+// its library exports them, and its own answers read them too. Only read here.
+extern char *fl_selection_buffer[2];
+extern int fl_selection_length[2];
+extern const char *fl_selection_type[2];
+
+namespace fltkhost {
+
+namespace {
+
+enum AtomIndex : std::size_t {
+    kClipboard,
+    kXdndSelection,
+    kTargets,
+    kTimestamp,
+    kMultiple,
+    kUtf8String,
+    kText,
+    kTextPlainUtf8,
+    kTextPlainUtf8Upper,
+    kTextPlain,
+    kAtomCount
+};
+
+struct Owner {
+    std::array<Atom, kAtomCount> atoms{};
+    int xfixesEvent = 0; // XFixes' first event number, when the server has the extension
+    // When this program took PRIMARY, CLIPBOARD and XdndSelection, and with which window.
+    std::array<Window, 3> owner{};
+    std::array<Time, 3> taken{};
+};
+
+Owner g_owner;
+
+// A MULTIPLE request with more pairs than this is refused whole.
+constexpr unsigned long kMostPairs = 1024;
+
+// Which of FLTK's two buffers holds the selection: CLIPBOARD's, or PRIMARY's, which FLTK also
+// gives a drag of a field's text.
+std::size_t BufferOf(Atom selection)
+{
+    return selection == g_owner.atoms[kClipboard] ? 1 : 0;
+}
+
+std::optional<std::size_t> WatchedIndex(Atom selection)
+{
+    if (selection == XA_PRIMARY)
+        return 0;
+    if (selection == g_owner.atoms[kClipboard])
+        return 1;
+    if (selection == g_owner.atoms[kXdndSelection])
+        return 2;
+    return std::nullopt;
+}
+
+// The largest property that one request can set: a longer one would end in BadLength.
+std::size_t LargestProperty(Display *display)
+{
+    const long big = XExtendedMaxRequestSize(display);
+    const long units = std::max(big, XMaxRequestSize(display));
+    constexpr long kRequestHeader = 8; // ChangeProperty's, in 4-byte units, with room to spare
+    return static_cast<std::size_t>(std::max(0L, units - kRequestHeader)) * 4;
+}
+
+bool SetBytes(Display *display, Window requestor, Atom property, Atom type, std::string_view bytes)
+{
+    if (bytes.size() > LargestProperty(display))
+        return false;
+    XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+    return true;
+}
+
+bool SetLongs(Display *display, Window requestor, Atom property, Atom type, const std::vector<long> &items)
+{
+    XChangeProperty(display, requestor, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
+    return true;
+}
+
+// Puts the selection, converted to the target, in the requestor's property; false where this
+// owner cannot give that target.
+bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property)
+{
+    const auto &a = g_owner.atoms;
+    const std::size_t buffer = BufferOf(request.selection);
+    const char *text = fl_selection_buffer[buffer];
+    const std::string_view utf8(text != nullptr ? text : "",
+                                text != nullptr ? static_cast<std::size_t>(std::max(0, fl_selection_length[buffer]))
+                                                : 0);
+    if (target == a[kTargets]) {
+        return SetLongs(display, request.requestor, property, XA_ATOM,
+                        {static_cast<long>(a[kTargets]), static_cast<long>(a[kTimestamp]),
+                         static_cast<long>(a[kMultiple]), static_cast<long>(a[kUtf8String]),
+                         static_cast<long>(XA_STRING), static_cast<long>(a[kText]),
+                         static_cast<long>(a[kTextPlainUtf8]), static_cast<long>(a[kTextPlain])});
+    }
+    if (target == a[kTimestamp]) {
+        const std::optional<std::size_t> index = WatchedIndex(request.selection);
+        if (!index || g_owner.taken[*index] == CurrentTime || g_owner.owner[*index] != request.owner)
+            return false;
+        return SetLongs(display, request.requestor, property, XA_INTEGER, {static_cast<long>(g_owner.taken[*index])});
+    }
+    // TEXT leaves the encoding to the owner: UTF8_STRING, as GTK answers it.
+    if (target == a[kUtf8String] || target == a[kText] || target == a[kTextPlainUtf8] ||
+        target == a[kTextPlainUtf8Upper] || target == a[kTextPlain])
+        return SetBytes(display, request.requestor, property, a[kUtf8String], utf8);
+    if (target == XA_STRING)
+        return SetBytes(display, request.requestor, property, XA_STRING, Latin1Of(utf8));
+    return false; // COMPOUND_TEXT among them: no ISO 2022 encoder here
+}
+
+// MULTIPLE: the property holds pairs of a target and a property; each pair is converted on its
+// own, and one that fails has its property replaced by None in the list written back.
+bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> pairs;
+    if (XGetWindowProperty(display, request.requestor, property, 0, kMostPairs * 2, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count % 2 == 0 && after == 0) {
+        const auto *items = reinterpret_cast<const long *>(data);
+        pairs.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    if (pairs.empty())
+        return false;
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        const auto target = static_cast<Atom>(pairs[i]);
+        const auto into = static_cast<Atom>(pairs[i + 1]);
+        if (into == None || target == g_owner.atoms[kMultiple] || !Convert(display, request, target, into))
+            pairs[i + 1] = None;
+    }
+    return SetLongs(display, request.requestor, property, type, pairs);
+}
+
+void Answer(Display *display, const XSelectionRequestEvent &request)
+{
+    // A requestor of before ICCCM 2 names no property: the target's name serves.
+    const Atom property = request.property != None ? request.property : request.target;
+    const bool given = request.target == g_owner.atoms[kMultiple]
+                           ? request.property != None && ConvertMultiple(display, request, property)
+                           : Convert(display, request, request.target, property);
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = request.requestor;
+    notify.xselection.selection = request.selection;
+    notify.xselection.target = request.target;
+    notify.xselection.property = given ? property : None;
+    notify.xselection.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, &notify);
+}
+
+int OnSelectionEvent(void *xevent, void * /*data*/)
+{
+    const auto *event = static_cast<const XEvent *>(xevent);
+    if (g_owner.xfixesEvent != 0 && event->type == g_owner.xfixesEvent + XFixesSelectionNotify) {
+        const auto *change = reinterpret_cast<const XFixesSelectionNotifyEvent *>(event);
+        if (const std::optional<std::size_t> index = WatchedIndex(change->selection)) {
+            g_owner.owner[*index] = change->owner;
+            g_owner.taken[*index] = change->selection_timestamp;
+        }
+        return 1; // FLTK would only tell its clipboard watchers, which this program has none of
+    }
+    if (event->type != SelectionRequest)
+        return 0;
+    // An image on the clipboard is FLTK's to answer; this program copies text only.
+    if (fl_selection_type[BufferOf(event->xselectionrequest.selection)] != Fl::clipboard_plain_text)
+        return 0;
+    Answer(fl_display, event->xselectionrequest);
+    return 1;
+}
+
+} // namespace
+
+std::string Latin1Of(std::string_view utf8)
+{
+    std::string latin1(utf8.size() + 1, '\0');
+    const unsigned length = fl_utf8toa(utf8.data(), static_cast<unsigned>(utf8.size()), latin1.data(),
+                                       static_cast<unsigned>(latin1.size()));
+    latin1.resize(std::min<std::size_t>(length, utf8.size()));
+    return latin1;
+}
+
+void AnswerSelectionRequests()
+{
+    if (g_owner.atoms[kTargets] != None)
+        return;
+    std::array<const char *, kAtomCount> names = {"CLIPBOARD",
+                                                  "XdndSelection",
+                                                  "TARGETS",
+                                                  "TIMESTAMP",
+                                                  "MULTIPLE",
+                                                  "UTF8_STRING",
+                                                  "TEXT",
+                                                  "text/plain;charset=utf-8",
+                                                  "text/plain;charset=UTF-8",
+                                                  "text/plain"};
+    XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_owner.atoms.data());
+    int xfixesError = 0;
+    if (XFixesQueryExtension(fl_display, &g_owner.xfixesEvent, &xfixesError) != 0) {
+        for (const Atom selection : {XA_PRIMARY, g_owner.atoms[kClipboard], g_owner.atoms[kXdndSelection]})
+            XFixesSelectSelectionInput(fl_display, fl_message_window, selection, XFixesSetSelectionOwnerNotifyMask);
+    } else
+        g_owner.xfixesEvent = 0;
+    Fl::add_system_handler(OnSelectionEvent, nullptr);
+}
+
+} // namespace fltkhost

@@ -1,0 +1,23 @@
+// The program as the owner of the X selections (PRIMARY, CLIPBOARD, and XdndSelection while a
+// field's text is dragged out): the answers to other programs' requests, as ICCCM asks of an
+// owner. FLTK keeps the selected text; this answers for it before FLTK's own handler can.
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_OWNER_H
+#define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_OWNER_H
+
+#include <string>
+#include <string_view>
+
+namespace fltkhost {
+
+// Starts answering the selection requests that reach this program, and watching through XFixes
+// when it takes a selection (the time that TIMESTAMP answers with), on the window through which
+// FLTK owns them. The display must be open. Once is enough.
+void AnswerSelectionRequests();
+
+// The text as STRING carries it: ISO 8859-1, each character beyond it as '?', the bytes of
+// invalid UTF-8 as single characters.
+std::string Latin1Of(std::string_view utf8);
+
+} // namespace fltkhost
+
+#endif
