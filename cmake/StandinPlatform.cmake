@@ -69,6 +69,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/x11/layout_dpi.cpp
     platform/fltk/x11/no_maximise.cpp
     platform/fltk/x11/selection_owner.cpp
+    platform/fltk/x11/selection_paste.cpp
     platform/fltk/x11/startup_notification.cpp
     platform/fltk/x11/window_frame.cpp
     platform/fltk/x11/window_icon.cpp

@@ -9,6 +9,7 @@
 #include "platform/fltk/x11/layout_dpi.h"
 #include "platform/fltk/x11/no_maximise.h"
 #include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/x11/selection_paste.h"
 #include "platform/fltk/x11/window_icon.h"
 #include "platform/fltk/x11/work_area.h"
 #include "platform/standin/codepage.h"
@@ -117,6 +118,7 @@ DialogWindow::DialogWindow(HWND hDlg)
     // The window manager answers while the font is measured, which takes a few milliseconds.
     m_frameRequest = CreateAskingFrame(*this, WindowIcon());
     AnswerSelectionRequests();
+    GuardPastes();
 
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = ClientSize(*hDlg, m_units);

@@ -7,12 +7,14 @@
 
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/x11/selection_paste.h"
 #include "tests/dialog/fields.h"
 #include "tests/dialog/user.h"
 #include "tests/fltk/user_fltk.h"
 #include "tests/fltk/x_keys.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Input.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -281,6 +283,166 @@ TEST(SelectionOwner, StringIsLatin1)
     };
     for (const auto &row : rows)
         EXPECT_EQ(fltkhost::Latin1Of(row.utf8), row.latin1) << row.utf8;
+}
+
+fltkhost::DialogWindow &ShownWindow()
+{
+    return *user::ShownDialogWindow();
+}
+
+Fl_Input &Input(HWND hDlg, int id)
+{
+    return *static_cast<Fl_Input *>(ShownWindow().WidgetOf(GetDlgItem(hDlg, id)));
+}
+
+// How an owner of the clipboard answers a paste: the list of targets, then the text, directly or
+// in pieces (INCR), as an honest owner does or as a careless or hostile one might.
+struct OwnerBehaviour {
+    const char *name;
+    int targetsFormat;          // of a list of atoms
+    bool incr;                  // the text in pieces
+    int incrFormat;             // of the INCR property, which announces the size
+    std::vector<long> incrSize; // its items (format 32) or bytes (format 8)
+    std::vector<std::string> pieces;
+    bool endsTransfer;        // an empty piece after the last
+    std::size_t endlessPiece; // > 0: pieces of this size for as long as they are asked for
+    bool textAsAtoms;         // the text answered as a list of atoms
+    const char *expected;     // DEC afterwards: "7" typed, the paste at the caret, "1" typed while it runs
+};
+
+class HostileOwner : public testing::TestWithParam<OwnerBehaviour> {};
+
+void PrintTo(const OwnerBehaviour &param, std::ostream *out)
+{
+    *out << param.name;
+}
+
+// Answers the program's requests for the clipboard as the row says, and types "1" into the field
+// while the paste runs: the program handles the key before or after the paste, never drops it.
+TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
+{
+    const OwnerBehaviour &row = GetParam();
+    Play([&](HWND hDlg) {
+        OtherClient other;
+        ASSERT_NE(other.display(), nullptr);
+        user::Type("7");
+        Display *d = other.display();
+        XSetSelectionOwner(d, other.A("CLIPBOARD"), other.window(), CurrentTime);
+        XSync(d, False);
+        xkeys::Tap(fl_display, XK_v, xkeys::kControl);
+        bool typed = false;
+        int textRequests = 0;
+        std::size_t piece = 0;
+        std::optional<XSelectionRequestEvent> incr;
+        const auto reply = [&](const XSelectionRequestEvent &request, Atom type, int format, const void *data,
+                               int count) {
+            XChangeProperty(d, request.requestor, request.property, type, format, PropModeReplace,
+                            static_cast<const unsigned char *>(data), count);
+            XEvent notify{};
+            notify.xselection = {
+                SelectionNotify,  0,           True, d, request.requestor, request.selection, request.target,
+                request.property, request.time};
+            XSendEvent(d, request.requestor, False, NoEventMask, &notify);
+            XFlush(d);
+        };
+        const auto nextPiece = [&] {
+            std::string text;
+            if (row.endlessPiece > 0)
+                text.assign(row.endlessPiece, '9');
+            else if (piece < row.pieces.size())
+                text = row.pieces[piece];
+            else if (!row.endsTransfer || piece > row.pieces.size())
+                return;
+            ++piece;
+            XChangeProperty(d, incr->requestor, incr->property, other.A("UTF8_STRING"), 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+            XFlush(d);
+        };
+        const auto start = Clock::now();
+        other.Pump(
+            [&](const XEvent &e) {
+                if (e.type == SelectionRequest) {
+                    const XSelectionRequestEvent &request = e.xselectionrequest;
+                    if (request.target == other.A("TARGETS")) {
+                        const long atoms[] = {static_cast<long>(other.A("UTF8_STRING")), 0, 0, 0, 0, 0, 0, 0};
+                        reply(request, XA_ATOM, row.targetsFormat, atoms, row.targetsFormat == 32 ? 1 : 64);
+                    } else if (++textRequests > 3) {
+                        return true; // asked again and again: fails below
+                    } else if (row.textAsAtoms) {
+                        const long atom = static_cast<long>(XA_STRING);
+                        reply(request, XA_ATOM, 32, &atom, 1);
+                    } else if (row.incr) {
+                        incr = request;
+                        XSelectInput(d, request.requestor, PropertyChangeMask);
+                        const int count = static_cast<int>(row.incrSize.size());
+                        if (row.incrFormat == 8) {
+                            std::string bytes(row.incrSize.begin(), row.incrSize.end());
+                            reply(request, other.A("INCR"), 8, bytes.data(), count);
+                        } else
+                            reply(request, other.A("INCR"), 32, row.incrSize.data(), count);
+                    } else
+                        reply(request, other.A("UTF8_STRING"), 8, row.pieces[0].data(),
+                              static_cast<int>(row.pieces[0].size()));
+                }
+                if (incr && e.type == PropertyNotify && e.xproperty.window == incr->requestor &&
+                    e.xproperty.atom == incr->property && e.xproperty.state == PropertyDelete)
+                    nextPiece();
+                return false;
+            },
+            fltkhost::kPieceWait + 1s,
+            [&] {
+                if (!typed && Clock::now() - start > 300ms) {
+                    typed = true;
+                    xkeys::Tap(fl_display, XK_1);
+                }
+                // A row that pastes nothing waits until the transfer must have ended.
+                return typed && std::string(row.expected) != "71" && FieldText(hDlg, IDC_DEC) == row.expected;
+            });
+        EXPECT_LE(textRequests, 3) << "the program asked for the text again and again";
+        EXPECT_EQ(FieldText(hDlg, IDC_DEC), row.expected);
+        EXPECT_LT(other.longestSettle, 500ms) << "the program stopped handling events";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelectionPaste, HostileOwner,
+    testing::Values(OwnerBehaviour{"Direct", 32, false, 0, {}, {"12"}, false, 0, false, "7121"},
+                    OwnerBehaviour{"InPieces", 32, true, 32, {3}, {"1", "23"}, true, 0, false, "71231"},
+                    OwnerBehaviour{"NegativeSize", 32, true, 32, {-1}, {"3"}, true, 0, false, "731"},
+                    OwnerBehaviour{"HugeSize", 32, true, 32, {0x7FFFFFFF}, {"3"}, true, 0, false, "731"},
+                    OwnerBehaviour{"SizeInOneByte", 32, true, 8, {4}, {"4"}, true, 0, false, "741"},
+                    OwnerBehaviour{"NoSize", 32, true, 32, {}, {"5"}, true, 0, false, "751"},
+                    OwnerBehaviour{"PiecesNeverCome", 32, true, 32, {100}, {}, false, 0, false, "71"},
+                    OwnerBehaviour{"PiecesStopHalfWay", 32, true, 32, {100}, {"8"}, false, 0, false, "71"},
+                    OwnerBehaviour{"PiecesWithoutEnd", 32, true, 32, {100}, {}, false, 300000, false, "71"},
+                    OwnerBehaviour{"TargetsOfBytes", 8, false, 0, {}, {"6"}, false, 0, false, "761"},
+                    OwnerBehaviour{"TextAsAtoms", 32, false, 0, {}, {}, false, 0, true, "71"}),
+    [](const testing::TestParamInfo<OwnerBehaviour> &info) { return info.param.name; });
+
+// Another program sends a SelectionNotify of its own making that names one of the window's
+// properties: nothing is pasted, and the property stays.
+TEST(SelectionPaste, ForgedAnswerPastesNothing)
+{
+    Play([](HWND hDlg) {
+        OtherClient other;
+        ASSERT_NE(other.display(), nullptr);
+        user::Type("7");
+        // A paste that the owner never answers: FLTK has a requestor to paste into.
+        XSetSelectionOwner(other.display(), other.A("CLIPBOARD"), other.window(), CurrentTime);
+        XSync(other.display(), False);
+        user::Settle(); // the program has seen that it no longer owns the clipboard
+        Fl::paste(Input(hDlg, IDC_DEC), 1);
+        const ::Window window = fl_xid(&ShownWindow());
+        XEvent notify{};
+        notify.xselection = {
+            SelectionNotify,    0,          True, other.display(), window, other.A("CLIPBOARD"), other.A("UTF8_STRING"),
+            other.A("WM_NAME"), CurrentTime};
+        XSendEvent(other.display(), window, False, NoEventMask, &notify);
+        XSync(other.display(), False);
+        other.Pump([](const XEvent &) { return false; }, 200ms);
+        EXPECT_EQ(FieldText(hDlg, IDC_DEC), "7");
+        EXPECT_EQ(other.Read(window, other.A("WM_NAME")).bytes, "Zahlix");
+    });
 }
 
 } // namespace
