@@ -98,6 +98,10 @@ public:
         const int handled = Fl_Input::handle(event);
         if (event == FL_FOCUS)
             m_window.UserFocused(m_control);
+        // A drag that leaves the field gives the focus back to the widget that had it, without
+        // telling that widget: the dialog manager's focus follows here.
+        if (event == FL_DND_LEAVE)
+            m_window.FltkFocusMoved();
         AccessibleCaretMoved(m_control);
         return handled;
     }
@@ -175,6 +179,10 @@ void DialogWindow::AddControl(HWND control, int fontSize)
             const int top = fl_height() / 2;
             auto *frame = new Fl_Box(FL_ENGRAVED_FRAME, r.x, r.y + top, r.w, std::max(0, r.h - top), nullptr);
             frame->align(FL_ALIGN_TOP_LEFT);
+            // Drawn only. The frame lies over the fields and comes after them, so FLTK would
+            // make it the widget below the mouse (a box takes FL_ENTER) and send it the drags
+            // of a drop, which it refuses.
+            frame->set_output();
             widget = frame;
         } else {
             auto *button = new Fl_Button(r.x, r.y, r.w, r.h);
@@ -338,6 +346,14 @@ void DialogWindow::UserEdited(Fl_Input *input)
     standin::ReplaceText(found->hwnd, found->shown, caret);
     AccessibleTextChanged(found->hwnd, before);
     Sync();
+}
+
+void DialogWindow::FltkFocusMoved()
+{
+    const auto found =
+        std::find_if(m_controls.begin(), m_controls.end(), [](const Control &c) { return c.widget == Fl::focus(); });
+    if (found != m_controls.end())
+        UserFocused(found->hwnd);
 }
 
 void DialogWindow::UserFocused(HWND control)

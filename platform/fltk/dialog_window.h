@@ -84,6 +84,8 @@ private:
     bool FocusWidgetOf(HWND control) const;
     void UserEdited(Fl_Input *input);
     void UserFocused(HWND control);
+    // The dialog manager's focus to the control whose widget has FLTK's.
+    void FltkFocusMoved();
     static void OnEdited(Fl_Widget *widget, void *window);
     static void OnClicked(Fl_Widget *widget, void *window);
     static void OnCloseRequest(Fl_Widget *widget, void *window);

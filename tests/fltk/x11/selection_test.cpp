@@ -17,6 +17,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -443,6 +445,110 @@ TEST(SelectionPaste, ForgedAnswerPastesNothing)
         EXPECT_EQ(FieldText(hDlg, IDC_DEC), "7");
         EXPECT_EQ(other.Read(window, other.A("WM_NAME")).bytes, "Zahlix");
     });
+}
+
+// The root coordinates of a point of a field, `dx` pixels from its left edge, half-way down.
+std::pair<int, int> RootPoint(HWND hDlg, int id, int dx)
+{
+    const Fl_Widget &field = Input(hDlg, id);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(fl_display, fl_xid(&ShownWindow()), DefaultRootWindow(fl_display), field.x() + dx,
+                          field.y() + field.h() / 2, &x, &y, &child);
+    return {x, y};
+}
+
+// Text dragged from another program onto HEX goes in where it is dropped, as a paste: HEX takes
+// the focus and the other fields follow. Also when the pointer was over the field before. A drag
+// that leaves without a drop gives the focus back to DEC, where the next key goes.
+TEST(Drop, GoesInAtTheDropPointAsAPaste)
+{
+    const struct {
+        const char *name;
+        bool hoverFirst;
+        bool drop; // else the drag leaves, and "1" is typed
+        Fields expected;
+        int focus;
+    } rows[] = {
+        {"StraightIn", false, true, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"HoveredFirst", true, true, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"LeavesWithoutDrop", false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Play([&](HWND hDlg) {
+            OtherClient other;
+            ASSERT_NE(other.display(), nullptr);
+            user::Type("255");
+            const auto [x, y] = RootPoint(hDlg, IDC_HEX, 3);
+            // The pointer over the field, or away from the window.
+            XTestFakeMotionEvent(fl_display, -1, row.hoverFirst ? x : 0, row.hoverFirst ? y : 0, CurrentTime);
+            user::Settle();
+            const Atom selection = other.A("XdndSelection");
+            XSetSelectionOwner(other.display(), selection, other.window(), CurrentTime);
+            const ::Window target = fl_xid(&ShownWindow());
+            const auto send = [&](const char *message, std::array<long, 5> data) {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = target;
+                event.xclient.message_type = other.A(message);
+                event.xclient.format = 32;
+                std::copy(data.begin(), data.end(), event.xclient.data.l);
+                XSendEvent(other.display(), target, False, NoEventMask, &event);
+                XFlush(other.display());
+            };
+            const auto source = static_cast<long>(other.window());
+            const auto status = [&] {
+                std::optional<bool> accepted;
+                other.Pump([&](const XEvent &e) {
+                    if (e.type == ClientMessage && e.xclient.message_type == other.A("XdndStatus"))
+                        accepted = (e.xclient.data.l[1] & 1) != 0;
+                    return accepted.has_value();
+                });
+                return accepted;
+            };
+            send("XdndEnter", {source, 4L << 24, static_cast<long>(other.A("UTF8_STRING")), 0, 0});
+            const long copy = static_cast<long>(other.A("XdndActionCopy"));
+            for (int dx = 0; dx < 2; ++dx) {
+                send("XdndPosition", {source, 0, ((x + dx) << 16) | y, CurrentTime, copy});
+                EXPECT_EQ(status(), std::optional<bool>(true)) << "position " << dx;
+            }
+            if (!row.drop) {
+                send("XdndLeave", {source, 0, 0, 0, 0});
+                other.Pump([](const XEvent &) { return false; }, 100ms);
+                user::Press(user::Key::End);
+                user::Type("1");
+            } else {
+                send("XdndDrop", {source, 0, CurrentTime, 0, 0});
+                bool finished = false;
+                other.Pump([&](const XEvent &e) {
+                    if (e.type == SelectionRequest) {
+                        const XSelectionRequestEvent &request = e.xselectionrequest;
+                        XChangeProperty(other.display(), request.requestor, request.property, other.A("UTF8_STRING"), 8,
+                                        PropModeReplace, reinterpret_cast<const unsigned char *>("1"), 1);
+                        XEvent notify{};
+                        notify.xselection = {SelectionNotify,
+                                             0,
+                                             True,
+                                             other.display(),
+                                             request.requestor,
+                                             request.selection,
+                                             request.target,
+                                             request.property,
+                                             request.time};
+                        XSendEvent(other.display(), request.requestor, False, NoEventMask, &notify);
+                        XFlush(other.display());
+                    }
+                    finished = e.type == ClientMessage && e.xclient.message_type == other.A("XdndFinished");
+                    return finished;
+                });
+                EXPECT_TRUE(finished);
+            }
+            EXPECT_EQ(ReadFields(hDlg), row.expected);
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, row.focus));
+        });
+    }
 }
 
 } // namespace
