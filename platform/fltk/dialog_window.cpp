@@ -78,7 +78,9 @@ int Utf8Offset(const std::string &ansi, std::size_t offset)
 
 // An edit control: a single-line input that scrolls horizontally, tells the dialog manager
 // when it takes the keyboard focus, so that GetFocus answers with its control, and opens the
-// edit control's context menu on a right-click, taking the focus first.
+// edit control's context menu on a right-click, taking the focus first. A selection made with the
+// keyboard becomes the primary selection, as one made with the mouse does, and a triple-click
+// selects the whole text.
 class EditWidget : public Fl_Input {
 public:
     EditWidget(DialogWindow &window, HWND control, const PixelRect &r)
@@ -95,6 +97,10 @@ public:
             m_window.Sync();
             return 1;
         }
+        if (const int handled = HandleTripleClick(event); handled >= 0)
+            return handled;
+        const int position = this->position();
+        const int mark = this->mark();
         const int handled = Fl_Input::handle(event);
         if (event == FL_FOCUS)
             m_window.UserFocused(m_control);
@@ -102,13 +108,43 @@ public:
         // telling that widget: the dialog manager's focus follows here.
         if (event == FL_DND_LEAVE)
             m_window.FltkFocusMoved();
+        if (event == FL_KEYBOARD && handled != 0 && this->mark() != this->position() &&
+            (this->position() != position || this->mark() != mark))
+            copy(0);
         AccessibleCaretMoved(m_control);
         return handled;
     }
 
 private:
+    // FLTK's input takes a third click inside the word that the second selected as the start of a
+    // drag, and its release as a click that clears the selection. Returns -1 for an event that is
+    // not this one's.
+    int HandleTripleClick(int event)
+    {
+        if (event == FL_PUSH)
+            m_tripleClick = false;
+        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && Fl::event_clicks() >= 2 &&
+            Fl::event_state(FL_SHIFT) == 0) {
+            const int clicks = Fl::event_clicks();
+            Fl_Input::handle(event); // the focus, as for any click
+            Fl::event_clicks(clicks);
+            position(size(), 0);
+            m_tripleClick = true;
+            AccessibleCaretMoved(m_control);
+            return 1;
+        }
+        if (!m_tripleClick || (event != FL_DRAG && event != FL_RELEASE))
+            return -1;
+        if (event == FL_RELEASE) {
+            m_tripleClick = false;
+            copy(0);
+        }
+        return 1;
+    }
+
     DialogWindow &m_window;
     HWND m_control;
+    bool m_tripleClick = false; // from its press to its release
 };
 
 DialogWindow::DialogWindow(HWND hDlg)

@@ -551,4 +551,50 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
     }
 }
 
+// Selecting with the keys or a triple-click takes the primary selection from another program.
+TEST(PrimarySelection, FollowsWhatTheUserSelects)
+{
+    const struct {
+        const char *name;
+        const char *typed;
+        std::function<void(HWND)> select;
+        const char *expected;
+    } rows[] = {
+        {"ShiftHome", "-5", [](HWND) { xkeys::Tap(fl_display, XK_Home, xkeys::kShift); }, "-5"},
+        {"ShiftLeft", "-5", [](HWND) { xkeys::Tap(fl_display, XK_Left, xkeys::kShift); }, "5"},
+        {"HomeThenShiftEnd", "-5",
+         [](HWND) {
+             xkeys::Tap(fl_display, XK_Home);
+             xkeys::Tap(fl_display, XK_End, xkeys::kShift);
+         },
+         "-5"},
+        {"CtrlA", "-5", [](HWND) { xkeys::Tap(fl_display, XK_a, xkeys::kControl); }, "-5"},
+        // A double-click selects the word under the pointer, "34"; the third click the whole text.
+        {"TripleClick", "12 34",
+         [](HWND hDlg) {
+             const auto [x, y] = RootPoint(hDlg, IDC_DEC, 25);
+             for (int i = 0; i < 3; ++i)
+                 xkeys::Click(fl_display, x, y, 1);
+         },
+         "12 34"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Play([&](HWND hDlg) {
+            OtherClient other;
+            ASSERT_NE(other.display(), nullptr);
+            XSetSelectionOwner(other.display(), XA_PRIMARY, other.window(), CurrentTime);
+            XSync(other.display(), False);
+            user::Type(row.typed);
+            row.select(hDlg);
+            user::Settle();
+            EXPECT_NE(XGetSelectionOwner(fl_display, XA_PRIMARY), other.window()) << "the program took it";
+            const Answer answer = other.Ask(XA_PRIMARY, other.A("UTF8_STRING"), other.A("ZAHLIX_TEST_ANSWER"));
+            EXPECT_EQ(answer.bytes, row.expected);
+            const Fl_Input &dec = Input(hDlg, IDC_DEC);
+            EXPECT_EQ(std::abs(dec.position() - dec.mark()), static_cast<int>(std::string(row.expected).size()));
+        });
+    }
+}
+
 } // namespace
