@@ -147,6 +147,16 @@ private:
     bool m_tripleClick = false; // from its press to its release
 };
 
+// A group box's frame, drawn only. It lies over the fields and comes after them in FLTK's order,
+// so a box that took FL_ENTER (as Fl_Box does) would become the widget below the mouse whenever
+// the pointer moved or FLTK fixed the focus, and take the drags and the drop of a drag-and-drop,
+// which it refuses.
+class GroupFrame : public Fl_Box {
+public:
+    GroupFrame(int x, int y, int w, int h) : Fl_Box(FL_ENGRAVED_FRAME, x, y, w, h, nullptr) {}
+    int handle(int /*event*/) override { return 0; }
+};
+
 DialogWindow::DialogWindow(HWND hDlg)
     : Fl_Double_Window(0, 0, 1, 1), m_dialog(hDlg), m_dpi(LayoutDpi(fl_display)),
       m_fontSize(DialogFontSize(*hDlg, m_dpi))
@@ -213,12 +223,8 @@ void DialogWindow::AddControl(HWND control, int fontSize)
         if ((control->style & kButtonTypeMask) == kGroupBox) {
             // The frame runs through the middle of the title's line, as a group box draws it.
             const int top = fl_height() / 2;
-            auto *frame = new Fl_Box(FL_ENGRAVED_FRAME, r.x, r.y + top, r.w, std::max(0, r.h - top), nullptr);
+            auto *frame = new GroupFrame(r.x, r.y + top, r.w, std::max(0, r.h - top));
             frame->align(FL_ALIGN_TOP_LEFT);
-            // Drawn only. The frame lies over the fields and comes after them, so FLTK would
-            // make it the widget below the mouse (a box takes FL_ENTER) and send it the drags
-            // of a drop, which it refuses.
-            frame->set_output();
             widget = frame;
         } else {
             auto *button = new Fl_Button(r.x, r.y, r.w, r.h);

@@ -460,19 +460,20 @@ std::pair<int, int> RootPoint(HWND hDlg, int id, int dx)
 }
 
 // Text dragged from another program onto HEX goes in where it is dropped, as a paste: HEX takes
-// the focus and the other fields follow. Also when the pointer was over the field before. A drag
+// the focus and the other fields follow. Also with the pointer over the field before the drag and
+// entering the window again before the drop, as when the drag source lets its grab go. A drag
 // that leaves without a drop gives the focus back to DEC, where the next key goes.
 TEST(Drop, GoesInAtTheDropPointAsAPaste)
 {
     const struct {
         const char *name;
-        bool hoverFirst;
-        bool drop; // else the drag leaves, and "1" is typed
+        bool pointerOver; // else away from the window
+        bool drop;        // else the drag leaves, and "1" is typed
         Fields expected;
         int focus;
     } rows[] = {
-        {"StraightIn", false, true, {"511", "1FF", "111111111"}, IDC_HEX},
-        {"HoveredFirst", true, true, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"PointerAway", false, true, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"PointerOverTheField", true, true, {"511", "1FF", "111111111"}, IDC_HEX},
         {"LeavesWithoutDrop", false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
     };
     for (const auto &row : rows) {
@@ -482,9 +483,12 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
             ASSERT_NE(other.display(), nullptr);
             user::Type("255");
             const auto [x, y] = RootPoint(hDlg, IDC_HEX, 3);
-            // The pointer over the field, or away from the window.
-            XTestFakeMotionEvent(fl_display, -1, row.hoverFirst ? x : 0, row.hoverFirst ? y : 0, CurrentTime);
-            user::Settle();
+            const auto movePointer = [&, x = x, y = y](int dx) {
+                XTestFakeMotionEvent(fl_display, -1, row.pointerOver ? x + dx : 0, row.pointerOver ? y : 0,
+                                     CurrentTime);
+                user::Settle();
+            };
+            movePointer(0);
             const Atom selection = other.A("XdndSelection");
             XSetSelectionOwner(other.display(), selection, other.window(), CurrentTime);
             const ::Window target = fl_xid(&ShownWindow());
@@ -520,6 +524,7 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
                 user::Press(user::Key::End);
                 user::Type("1");
             } else {
+                movePointer(1);
                 send("XdndDrop", {source, 0, CurrentTime, 0, 0});
                 bool finished = false;
                 other.Pump([&](const XEvent &e) {
