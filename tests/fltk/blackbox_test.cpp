@@ -278,6 +278,94 @@ TEST_F(Blackbox, WindowIsTitledFixedFrameCentredAboveOthersWithTheIcons)
     EXPECT_EQ(m_program.ExitCode(), 0);
 }
 
+// What the owner of a selection answers to a request for a target: the notify's property, the
+// property's type, and its bytes. The property is None where the owner refused, and the target is
+// None where no answer came.
+struct SelectionAnswer {
+    Atom target = None;
+    Atom property = None;
+    Atom type = None;
+    std::string bytes;
+    std::vector<unsigned long> atoms;
+};
+
+SelectionAnswer AskSelection(Display *display, const char *selection, const char *target)
+{
+    const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(display, "ZAHLIX_BLACKBOX_ANSWER", False);
+    XConvertSelection(display, XInternAtom(display, selection, False), XInternAtom(display, target, False), property,
+                      requestor, CurrentTime);
+    XFlush(display);
+    SelectionAnswer answer;
+    XEvent event{};
+    if (WaitFor([&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event) == True; })) {
+        answer.target = event.xselection.target;
+        answer.property = event.xselection.property;
+    }
+    if (answer.property != None) {
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, requestor, property, 0, 1 << 16, True, AnyPropertyType, &answer.type, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr) {
+            if (format == 8)
+                answer.bytes.assign(reinterpret_cast<const char *>(data), count);
+            else if (format == 32)
+                answer.atoms.assign(reinterpret_cast<const unsigned long *>(data),
+                                    reinterpret_cast<const unsigned long *>(data) + count);
+        }
+        if (data != nullptr)
+            XFree(data);
+    }
+    XDestroyWindow(display, requestor);
+    return answer;
+}
+
+// What the user copied from a field, as another program asks for it: each text target, and a
+// refusal for a target that the program cannot give, so that the requestor can ask for another.
+TEST_F(Blackbox, CopiedTextIsOfferedAsICCCMAsks)
+{
+    AskWindowManager(m_display, m_window, "_NET_ACTIVE_WINDOW", 2);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto active = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return active.size() == 1 && active[0] == m_window;
+    })) << "the window did not become active";
+    xkeys::TypeUtf8(m_display, "255");
+    xkeys::Tap(m_display, XK_a, xkeys::kControl);
+    xkeys::Tap(m_display, XK_c, xkeys::kControl);
+    const struct {
+        const char *target;
+        const char *type; // nullptr: refused
+    } rows[] = {
+        {"UTF8_STRING", "UTF8_STRING"}, {"STRING", "STRING"},   {"TEXT", "UTF8_STRING"},
+        {"text/plain", "UTF8_STRING"},  {"text/html", nullptr}, {"image/png", nullptr},
+    };
+    ASSERT_TRUE(WaitFor([&] { return AskSelection(m_display, "CLIPBOARD", "UTF8_STRING").bytes == "255"; }))
+        << "the program did not offer what it copied";
+    for (const auto &row : rows) {
+        const SelectionAnswer answer = AskSelection(m_display, "CLIPBOARD", row.target);
+        EXPECT_EQ(answer.target, XInternAtom(m_display, row.target, False)) << row.target;
+        if (row.type == nullptr) {
+            EXPECT_EQ(answer.property, None) << row.target << " is refused";
+            continue;
+        }
+        EXPECT_EQ(answer.type, XInternAtom(m_display, row.type, False)) << row.target;
+        EXPECT_EQ(answer.bytes, "255") << row.target;
+    }
+    const SelectionAnswer targets = AskSelection(m_display, "CLIPBOARD", "TARGETS");
+    for (const char *required : {"TARGETS", "TIMESTAMP", "MULTIPLE"}) {
+        const Atom atom = XInternAtom(m_display, required, False);
+        EXPECT_NE(std::find(targets.atoms.begin(), targets.atoms.end(), atom), targets.atoms.end()) << required;
+    }
+    const SelectionAnswer timestamp = AskSelection(m_display, "CLIPBOARD", "TIMESTAMP");
+    EXPECT_EQ(timestamp.type, XA_INTEGER);
+    EXPECT_EQ(timestamp.atoms.size(), 1U);
+    xkeys::Tap(m_display, XK_Escape);
+    EXPECT_EQ(m_program.ExitCode(), 0);
+}
+
 struct CloseCase {
     const char *name;
     void (*close)(Display *display, Window window);
