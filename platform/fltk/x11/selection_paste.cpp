@@ -1,8 +1,9 @@
 // Reads the owner's answer to a paste where FLTK 1.3 would be fooled by it. FLTK's reader of an
-// incremental (INCR) answer waits for each piece at full CPU for up to 10 s, takes every other X
-// event off the queue meanwhile and drops it, trusts the size that the owner announces (a
-// realloc of (size_t)-1, then a copy into nothing) and reads that size from a property that may be
-// shorter than one item; it reads a list of targets of any format as 32-bit atoms; and it pastes
+// incremental (INCR) answer trusts the size that the owner announces (a realloc of (size_t)-1,
+// then a copy into nothing) and reads that size from a property that may be shorter than one
+// item: either ends the program. It waits for each piece at full CPU for up to 10 s, and the
+// first X event of another kind (a key's release) ends the transfer, pasting what has come so
+// far, and is dropped. It reads a list of targets of any format as 32-bit atoms, and pastes
 // whatever property a SelectionNotify names, deleting it from this program's own window. Here an
 // INCR transfer runs between other events, bounded in time and size, and the other answers FLTK
 // cannot read safely are refused.
