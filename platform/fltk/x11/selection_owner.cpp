@@ -188,6 +188,10 @@ int OnSelectionEvent(void *xevent, void * /*data*/)
     }
     if (event->type != SelectionRequest)
         return 0;
+    // Only the X server makes a request: one that another program sent as an event would have the
+    // text written into whatever window and property it names, this program's own among them.
+    if (event->xselectionrequest.send_event != False)
+        return 1;
     // An image on the clipboard is FLTK's to answer; this program copies text only.
     if (fl_selection_type[BufferOf(event->xselectionrequest.selection)] != Fl::clipboard_plain_text)
         return 0;

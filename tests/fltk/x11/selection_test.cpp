@@ -108,14 +108,15 @@ public:
         return time;
     }
 
-    Answer Read(Window window, Atom property) const
+    // The property's type and items; `remove` deletes it, as a requestor does with an answer.
+    Answer Read(Window window, Atom property, bool remove = true) const
     {
         Answer answer;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, window, property, 0, 1 << 20, True, AnyPropertyType, &answer.type,
-                               &answer.format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display, window, property, 0, 1 << 20, remove ? True : False, AnyPropertyType,
+                               &answer.type, &answer.format, &count, &after, &data) == Success &&
             data != nullptr) {
             if (answer.format == 8)
                 answer.bytes.assign(reinterpret_cast<const char *>(data), count);
@@ -265,6 +266,25 @@ TEST(SelectionOwner, AnswersEachTargetAsAsked)
         EXPECT_EQ(other.Read(other.window(), p3).bytes, "\xE9?5");
         // MULTIPLE without its list of pairs is refused.
         EXPECT_EQ(other.Ask(clipboard, other.A("MULTIPLE"), property).notify.property, None);
+
+        // A request that another program sends as an event, naming the window's own title, is
+        // not answered: only the X server makes requests.
+        const ::Window window = fl_xid(user::ShownDialogWindow());
+        XEvent forged{};
+        forged.xselectionrequest = {SelectionRequest,
+                                    0,
+                                    True,
+                                    other.display(),
+                                    XGetSelectionOwner(other.display(), clipboard),
+                                    window,
+                                    clipboard,
+                                    other.A("UTF8_STRING"),
+                                    other.A("WM_NAME"),
+                                    CurrentTime};
+        XSendEvent(other.display(), window, False, NoEventMask, &forged);
+        XSync(other.display(), False);
+        user::Settle();
+        EXPECT_EQ(other.Read(window, other.A("WM_NAME"), false).bytes, "Zahlix");
 
         // A requestor of before ICCCM 2 names no property: the answer is in the target's.
         const Answer old = other.Ask(clipboard, other.A("UTF8_STRING"), None);
@@ -443,7 +463,7 @@ TEST(SelectionPaste, ForgedAnswerPastesNothing)
         XSync(other.display(), False);
         other.Pump([](const XEvent &) { return false; }, 200ms);
         EXPECT_EQ(FieldText(hDlg, IDC_DEC), "7");
-        EXPECT_EQ(other.Read(window, other.A("WM_NAME")).bytes, "Zahlix");
+        EXPECT_EQ(other.Read(window, other.A("WM_NAME"), false).bytes, "Zahlix");
     });
 }
 
