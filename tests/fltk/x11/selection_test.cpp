@@ -226,6 +226,7 @@ TEST(SelectionOwner, AnswersEachTargetAsAsked)
 
         const Answer targets = other.Ask(clipboard, other.A("TARGETS"), property);
         std::vector<std::string> names;
+        names.reserve(targets.items.size());
         for (const long atom : targets.items)
             names.push_back(other.Name(static_cast<Atom>(atom)));
         std::sort(names.begin(), names.end());
