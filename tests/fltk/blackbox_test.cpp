@@ -202,6 +202,16 @@ protected:
             XCloseDisplay(m_display);
     }
 
+    // Asks the window manager to activate the window, as a pager would, and waits until it has.
+    bool Activate()
+    {
+        AskWindowManager(m_display, m_window, "_NET_ACTIVE_WINDOW", 2);
+        return WaitFor([&] {
+            const auto active = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+            return active.size() == 1 && active[0] == m_window;
+        });
+    }
+
     Display *m_display = nullptr;
     Program m_program;
     Window m_window = 0;
@@ -327,11 +337,7 @@ SelectionAnswer AskSelection(Display *display, const char *selection, const char
 // refusal for a target that the program cannot give, so that the requestor can ask for another.
 TEST_F(Blackbox, CopiedTextIsOfferedAsICCCMAsks)
 {
-    AskWindowManager(m_display, m_window, "_NET_ACTIVE_WINDOW", 2);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto active = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return active.size() == 1 && active[0] == m_window;
-    })) << "the window did not become active";
+    ASSERT_TRUE(Activate()) << "the window did not become active";
     xkeys::TypeUtf8(m_display, "255");
     xkeys::Tap(m_display, XK_a, xkeys::kControl);
     xkeys::Tap(m_display, XK_c, xkeys::kControl);
@@ -380,11 +386,7 @@ class Closing : public Blackbox, public testing::WithParamInterface<CloseCase> {
 
 TEST_P(Closing, EndsTheProgramWithExitCodeZero)
 {
-    AskWindowManager(m_display, m_window, "_NET_ACTIVE_WINDOW", 2);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto active = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return active.size() == 1 && active[0] == m_window;
-    })) << "the window did not become active";
+    ASSERT_TRUE(Activate()) << "the window did not become active";
     GetParam().close(m_display, m_window);
     EXPECT_EQ(m_program.ExitCode(), 0);
 }
