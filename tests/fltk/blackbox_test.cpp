@@ -243,24 +243,29 @@ TEST_F(Blackbox, WindowIsTitledFixedFrameCentredAboveOthersWithTheIcons)
     EXPECT_FALSE(HasAtom(m_display, m_window, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE"));
 
     // The whole window, frame included, centred in the work area as the dialog manager centres a
-    // dialog, give or take the half pixel that an odd difference leaves: openbox told the frame's
-    // extents before the window was mapped.
-    const auto frame = Cardinals(m_display, m_window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-    ASSERT_EQ(frame.size(), 4U) << "no frame extents";
+    // dialog, give or take the half pixel that an odd difference leaves. Under load the frame's
+    // extents may come after the map, and the program moves the frame once they have: wait for it.
     const auto work = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_WORKAREA", XA_CARDINAL);
     ASSERT_GE(work.size(), 4U) << "no work area";
-    const auto left = static_cast<int>(frame[0]);
-    const auto top = static_cast<int>(frame[2]);
-    const int frameWidth = left + attributes.width + static_cast<int>(frame[1]);
-    const int frameHeight = top + attributes.height + static_cast<int>(frame[3]);
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
-    const auto workX = static_cast<int>(work[0]);
-    const auto workY = static_cast<int>(work[1]);
-    EXPECT_LE(std::abs(2 * (x - left - workX) + frameWidth - static_cast<int>(work[2])), 1) << "x " << x;
-    EXPECT_LE(std::abs(2 * (y - top - workY) + frameHeight - static_cast<int>(work[3])), 1) << "y " << y;
+    int dx = 0;
+    int dy = 0;
+    const bool centred = WaitFor([&] {
+        const auto frame = Cardinals(m_display, m_window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (frame.size() != 4)
+            return false;
+        const auto left = static_cast<int>(frame[0]);
+        const auto top = static_cast<int>(frame[2]);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        dx = 2 * (x - left - static_cast<int>(work[0])) + left + attributes.width + static_cast<int>(frame[1]) -
+             static_cast<int>(work[2]);
+        dy = 2 * (y - top - static_cast<int>(work[1])) + top + attributes.height + static_cast<int>(frame[3]) -
+             static_cast<int>(work[3]);
+        return std::abs(dx) <= 1 && std::abs(dy) <= 1;
+    });
+    EXPECT_TRUE(centred) << "twice the frame's offset from the centre: " << dx << ", " << dy;
 
     // _NET_WM_ICON: for each image its width, height, then ARGB pixels, top row first: the
     // picture drawn for each size that window lists draw, and the largest enlarged for 128.

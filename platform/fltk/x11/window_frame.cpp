@@ -122,9 +122,11 @@ void SetFrameFunctions(Window xid, Atom property)
 
 // The size hints: the fixed size, and the position asked for with its gravity. With
 // StaticGravity the position is the client area's own; with CenterGravity the window manager puts
-// the frame's centre where the client area's centre would be.
-// Without a position, the window manager places the window itself.
-void SetSizeHints(const Fl_Window &window, std::optional<PixelPoint> at, int gravity)
+// the frame's centre where the client area's centre would be. Without a position, the window
+// manager places the window itself. The size is given, not read from the window: FLTK takes the
+// window's size from the server at each configure notice, and until the window manager has let
+// the window take its size, that is the 1 x 1 it was created with.
+void SetSizeHints(const Fl_Window &window, int w, int h, std::optional<PixelPoint> at, int gravity)
 {
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize | PWinGravity;
@@ -133,8 +135,8 @@ void SetSizeHints(const Fl_Window &window, std::optional<PixelPoint> at, int gra
         hints.x = at->x;
         hints.y = at->y;
     }
-    hints.min_width = hints.max_width = window.w();
-    hints.min_height = hints.max_height = window.h();
+    hints.min_width = hints.max_width = w;
+    hints.min_height = hints.max_height = h;
     hints.win_gravity = gravity;
     XSetWMNormalHints(fl_display, fl_xid(&window), &hints);
 }
@@ -162,7 +164,7 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
     const auto deleteWindow = static_cast<long>(atoms[kWmDeleteWindow]);
     SetLongs(xid, atoms[kWmProtocols], XA_ATOM, &deleteWindow, 1);
     // The frame that the window manager tells depends on these: set before it is asked.
-    SetSizeHints(window, PixelPoint{window.x(), window.y()}, StaticGravity);
+    SetSizeHints(window, window.w(), window.h(), PixelPoint{window.x(), window.y()}, StaticGravity);
     SetFrameFunctions(xid, atoms[kMotifWmHints]);
     if (const char *xclass = window.xclass(); xclass != nullptr && *xclass != '\0') {
         // The instance name, then the class name capitalised as FLTK capitalises it.
@@ -251,7 +253,7 @@ void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
     if (++g_centred.placements == kMostPlacements)
         g_centred.xid = 0;
     // The gravity first: the window manager reads the move by the hints it has.
-    SetSizeHints(window, origin, StaticGravity);
+    SetSizeHints(window, g_centred.w, g_centred.h, origin, StaticGravity);
     window.position(origin.x, origin.y);
 }
 
@@ -284,9 +286,11 @@ int OnFrameExtents(void *xevent, void * /*data*/)
             CentreWhereCompositorPlaced(*window);
         return 0;
     }
-    // A window of another size has been maximised or resized by the window manager, whose frame
-    // follows from that: centring it would move it where the window manager cannot restore it from.
-    if (event->type == ConfigureNotify && event->xconfigure.window == g_centred.xid &&
+    // A mapped window of another size has been maximised or resized by the window manager, whose
+    // frame follows from that: centring it would move it where the window manager cannot restore
+    // it from. Before the map the size may be the one the window had when it asked for its frame:
+    // openbox moves it into a pretend frame to answer.
+    if (event->type == ConfigureNotify && g_centred.until && event->xconfigure.window == g_centred.xid &&
         (event->xconfigure.width != g_centred.w || event->xconfigure.height != g_centred.h)) {
         g_centred.xid = 0;
         return 0;
@@ -358,11 +362,11 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
     if (compositorPlaces) {
         // No position of its own: the compositor puts it on its monitor, and it is centred there
         // once mapped.
-        SetSizeHints(window, std::nullopt, StaticGravity);
+        SetSizeHints(window, window.w(), window.h(), std::nullopt, StaticGravity);
     } else {
         window.position(origin.x, origin.y);
         // FLTK rewrote both when the window took its size.
-        SetSizeHints(window, origin, placement.frame ? StaticGravity : CenterGravity);
+        SetSizeHints(window, window.w(), window.h(), origin, placement.frame ? StaticGravity : CenterGravity);
     }
     SetFrameFunctions(fl_xid(&window), request.motifHints);
     return placement;

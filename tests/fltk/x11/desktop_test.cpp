@@ -367,13 +367,14 @@ INSTANTIATE_TEST_SUITE_P(FltkHost, Fallback,
                          [](const testing::TestParamInfo<FallbackCase> &info) { return info.param.name; });
 
 // A window manager that does no more than tell a frame, on a connection and a thread of its own:
-// it answers _NET_REQUEST_FRAME_EXTENTS with `told` (or never), maps the window as asked and then
-// publishes the extents of the frame it "draws", `drawn`, after `drawnAfter`, first giving the
-// window the place and size `maximised` where there is one; it grants every move as asked. The
-// frame is not drawn: the window's place with the extents says where it is. Two that fight:
-// one sets the maximised state at `drawnAfter` and again on each request to remove it, for
-// `insistsFor`; one tells `drawn` and `told` in turn, a change every millisecond, for
-// `flickersFor`, and then `drawn`. It counts those requests and the window's moves after the map.
+// it answers _NET_REQUEST_FRAME_EXTENTS after `answersAfter` with `told` (or never), as openbox
+// does; maps the window as asked and then publishes the extents of the frame it "draws", `drawn`,
+// after `drawnAfter`, first giving the window the place and size `maximised` where there is one;
+// it grants every move as asked. The frame is not drawn: the window's place with the extents says
+// where it is. Two that fight: one sets the maximised state at `drawnAfter` and again on each
+// request to remove it, for `insistsFor`; one tells `drawn` and `told` in turn, a change every
+// millisecond, for `flickersFor`, and then `drawn`. It counts those requests and the window's
+// moves after the map.
 struct Frames {
     std::optional<fltkhost::FrameExtents> told;
     fltkhost::FrameExtents drawn;
@@ -381,6 +382,7 @@ struct Frames {
     std::optional<fltkhost::PixelRect> maximised;
     std::chrono::milliseconds insistsFor;
     std::chrono::milliseconds flickersFor;
+    std::chrono::milliseconds answersAfter;
 };
 
 class FrameTeller {
@@ -409,6 +411,24 @@ private:
         const long items[4] = {frame.left, frame.right, frame.top, frame.bottom};
         XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char *>(items), 4);
+        XFlush(m_display);
+    }
+
+    // What openbox does to answer: it moves the window into a pretend frame at the screen's corner
+    // and sends a notice of its place and size, the size that it had when it asked.
+    void PretendFrame(Window window, const fltkhost::FrameExtents &frame)
+    {
+        XMoveWindow(m_display, window, frame.left, frame.top);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, window, &attributes);
+        XEvent notice{};
+        notice.xconfigure.type = ConfigureNotify;
+        notice.xconfigure.event = notice.xconfigure.window = window;
+        notice.xconfigure.x = attributes.x;
+        notice.xconfigure.y = attributes.y;
+        notice.xconfigure.width = attributes.width;
+        notice.xconfigure.height = attributes.height;
+        XSendEvent(m_display, window, False, StructureNotifyMask, &notice);
         XFlush(m_display);
     }
 
@@ -473,7 +493,12 @@ private:
             XEvent event{};
             XNextEvent(m_display, &event);
             if (event.type == ClientMessage && event.xclient.message_type == request && m_frames.told) {
+                // Late, as openbox under load: the requests that came meanwhile, the window's size
+                // among them, wait behind the answer, and a while after it.
+                std::this_thread::sleep_for(m_frames.answersAfter);
+                PretendFrame(event.xclient.window, *m_frames.told);
                 Tell(event.xclient.window, *m_frames.told);
+                std::this_thread::sleep_for(m_frames.answersAfter);
             } else if (event.type == ClientMessage && AsksToRestore(event.xclient)) {
                 ++m_stateRequests;
                 if (Clock::now() < insistUntil)
@@ -559,6 +584,14 @@ TEST_P(FrameSettles, WindowIsCentredForTheFrameDrawn)
         if (param.frames.insistsFor.count() > 0) {
             EXPECT_GE(manager.StateRequests(), 1) << "the maximised state was never refused";
         }
+        // Its own size, as the window manager is told, unless the window manager maximised it.
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(fl_display, fl_xid(&window), &hints, &supplied);
+        if (!maximised) {
+            EXPECT_EQ(std::pair(hints.min_width, hints.min_height), std::pair(window.w(), window.h()));
+            EXPECT_EQ(std::pair(hints.max_width, hints.max_height), std::pair(window.w(), window.h()));
+        }
         EXPECT_TRUE(window.Mapped());
         user::Type("42");
         EXPECT_EQ(FieldText(hDlg, IDC_HEX), "2A");
@@ -571,18 +604,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // mutter 48's first window: no frame until its frames client has made one, then a title bar.
         SettlingCase{"NoFrameToldTitleBarDrawn",
-                     {fltkhost::FrameExtents{}, {0, 0, 39, 0}, 30ms, std::nullopt, 0ms, 0ms},
+                     {fltkhost::FrameExtents{}, {0, 0, 39, 0}, 30ms, std::nullopt, 0ms, 0ms, 0ms},
                      true,
                      1,
                      0},
         // fluxbox: a handle told, which a window that cannot be resized does not get.
         SettlingCase{"HandleToldNotDrawn",
-                     {fltkhost::FrameExtents{1, 1, 20, 4}, {1, 1, 20, 1}, 10ms, std::nullopt, 0ms, 0ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 4}, {1, 1, 20, 1}, 10ms, std::nullopt, 0ms, 0ms, 0ms},
                      true,
                      1,
                      0},
         // An answer after the start's wait: the gravity placed the window, the extents correct it.
-        SettlingCase{"NothingToldFrameDrawn", {std::nullopt, {4, 4, 24, 4}, 10ms, std::nullopt, 0ms, 0ms}, true, 1, 0},
+        SettlingCase{
+            "NothingToldFrameDrawn", {std::nullopt, {4, 4, 24, 4}, 10ms, std::nullopt, 0ms, 0ms, 0ms}, true, 1, 0},
+        // openbox under load: the answer, with a notice of the size that the window had when it
+        // asked, after the start's wait and before the window takes its size.
+        SettlingCase{"ToldLateWithTheSizeAsked",
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 20, 1}, 0ms, std::nullopt, 0ms, 0ms, 30ms},
+                     true,
+                     1,
+                     0},
         // A theme changed later: the user may have put the window where it is.
         SettlingCase{"FrameChangedLater",
                      {fltkhost::FrameExtents{1, 1, 20, 1},
@@ -590,26 +631,32 @@ INSTANTIATE_TEST_SUITE_P(
                       fltkhost::kFrameSettles + 200ms,
                       std::nullopt,
                       0ms,
+                      0ms,
                       0ms},
                      false,
                      0,
                      0},
         // fluxbox maximises on a taskbar's request, dropping the border: the window is where it put it.
-        SettlingCase{
-            "MaximisedSoonAfterTheMap",
-            {fltkhost::FrameExtents{1, 1, 20, 1}, {0, 0, 19, 0}, 30ms, fltkhost::PixelRect{0, 19, 640, 461}, 0ms, 0ms},
-            false,
-            0,
-            0},
+        SettlingCase{"MaximisedSoonAfterTheMap",
+                     {fltkhost::FrameExtents{1, 1, 20, 1},
+                      {0, 0, 19, 0},
+                      30ms,
+                      fltkhost::PixelRect{0, 19, 640, 461},
+                      0ms,
+                      0ms,
+                      0ms},
+                     false,
+                     0,
+                     0},
         // Maximised again on each request to restore: three requests in ten seconds, then its state stands.
         SettlingCase{"MaximisedOnEveryRestore",
-                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 20, 1}, 30ms, std::nullopt, 3000ms, 0ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 20, 1}, 30ms, std::nullopt, 3000ms, 0ms, 0ms},
                      false,
                      0,
                      3},
         // Extents that change every millisecond after the map: five moves, the last for the frame drawn.
         SettlingCase{"ExtentsChangeEveryMillisecond",
-                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 40, 1}, 0ms, std::nullopt, 0ms, 3000ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 40, 1}, 0ms, std::nullopt, 0ms, 3000ms, 0ms},
                      true,
                      5,
                      0}),
