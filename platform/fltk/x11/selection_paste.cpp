@@ -27,7 +27,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum AtomIndex : std::size_t { kClipboard, kIncr, kTargets, kUtf8String, kMenuProbe, kAtomCount };
+enum AtomIndex : std::size_t {
+    kClipboard,
+    kIncr,
+    kTargets,
+    kUtf8String,
+    kMenuProbe,
+    kXdndDrop,
+    kXdndFinished,
+    kAtomCount
+};
 
 std::array<Atom, kAtomCount> g_atoms{};
 
@@ -42,12 +51,33 @@ struct Transfer {
 
 std::optional<Transfer> g_transfer;
 
+// The source of the last drop. FLTK tells it that the drop is over when it has read the text
+// itself; for an answer read or refused here, that is done here.
+Window g_dropSource = None;
+
+// A drop's text comes in the property XA_SECONDARY, as FLTK asks for it.
+void FinishDrop(Window requestor, Atom property)
+{
+    if (property != XA_SECONDARY || g_dropSource == None)
+        return;
+    XEvent finished{};
+    finished.xclient.type = ClientMessage;
+    finished.xclient.window = g_dropSource;
+    finished.xclient.message_type = g_atoms[kXdndFinished];
+    finished.xclient.format = 32;
+    finished.xclient.data.l[0] = static_cast<long>(requestor);
+    XSendEvent(fl_display, g_dropSource, False, NoEventMask, &finished);
+    g_dropSource = None;
+}
+
 void OnPieceLate(void *data);
 
 void EndTransfer()
 {
-    if (g_transfer)
+    if (g_transfer) {
         XDeleteProperty(fl_display, g_transfer->requestor, g_transfer->property);
+        FinishDrop(g_transfer->requestor, g_transfer->property);
+    }
     g_transfer.reset();
     Fl::remove_timeout(OnPieceLate);
 }
@@ -170,12 +200,16 @@ bool TakeAnswer(const XSelectionEvent &answer)
     if (answer.target == g_atoms[kTargets])
         XConvertSelection(fl_display, answer.selection, g_atoms[kUtf8String], answer.property, answer.requestor,
                           fl_event_time);
+    else
+        FinishDrop(answer.requestor, answer.property);
     return true;
 }
 
 int OnPasteEvent(void *xevent, void * /*data*/)
 {
     const auto *event = static_cast<const XEvent *>(xevent);
+    if (event->type == ClientMessage && event->xclient.message_type == g_atoms[kXdndDrop])
+        g_dropSource = static_cast<Window>(event->xclient.data.l[0]);
     if (event->type == SelectionNotify && event->xselection.property != None)
         return TakeAnswer(event->xselection) ? 1 : 0;
     if (event->type == PropertyNotify && g_transfer && event->xproperty.window == g_transfer->requestor &&
@@ -193,8 +227,8 @@ void GuardPastes()
 {
     if (g_atoms[kIncr] != None)
         return;
-    std::array<const char *, kAtomCount> names = {"CLIPBOARD", "INCR", "TARGETS", "UTF8_STRING",
-                                                  "ZAHLIX_CLIPBOARD_TARGETS"};
+    std::array<const char *, kAtomCount> names = {
+        "CLIPBOARD", "INCR", "TARGETS", "UTF8_STRING", "ZAHLIX_CLIPBOARD_TARGETS", "XdndDrop", "XdndFinished"};
     XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
     Fl::add_system_handler(OnPasteEvent, nullptr);
 }

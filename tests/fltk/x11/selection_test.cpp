@@ -490,12 +490,14 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
         const char *name;
         bool pointerOver; // else away from the window
         bool drop;        // else the drag leaves, and "1" is typed
+        bool inPieces;    // the dropped text comes by INCR
         Fields expected;
         int focus;
     } rows[] = {
-        {"PointerAway", false, true, {"511", "1FF", "111111111"}, IDC_HEX},
-        {"PointerOverTheField", true, true, {"511", "1FF", "111111111"}, IDC_HEX},
-        {"LeavesWithoutDrop", false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
+        {"PointerAway", false, true, false, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"PointerOverTheField", true, true, false, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"InPieces", false, true, true, {"511", "1FF", "111111111"}, IDC_HEX},
+        {"LeavesWithoutDrop", false, false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -548,11 +550,27 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
                 movePointer(1);
                 send("XdndDrop", {source, 0, CurrentTime, 0, 0});
                 bool finished = false;
+                std::vector<std::string> pieces{"1", ""};
                 other.Pump([&](const XEvent &e) {
+                    if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete && !pieces.empty()) {
+                        XChangeProperty(other.display(), e.xproperty.window, e.xproperty.atom, other.A("UTF8_STRING"),
+                                        8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char *>(pieces.front().data()),
+                                        static_cast<int>(pieces.front().size()));
+                        pieces.erase(pieces.begin());
+                        XFlush(other.display());
+                    }
                     if (e.type == SelectionRequest) {
                         const XSelectionRequestEvent &request = e.xselectionrequest;
-                        XChangeProperty(other.display(), request.requestor, request.property, other.A("UTF8_STRING"), 8,
-                                        PropModeReplace, reinterpret_cast<const unsigned char *>("1"), 1);
+                        const long size = 1;
+                        if (row.inPieces) {
+                            XSelectInput(other.display(), request.requestor, PropertyChangeMask);
+                            XChangeProperty(other.display(), request.requestor, request.property, other.A("INCR"), 32,
+                                            PropModeReplace, reinterpret_cast<const unsigned char *>(&size), 1);
+                        } else
+                            XChangeProperty(other.display(), request.requestor, request.property,
+                                            other.A("UTF8_STRING"), 8, PropModeReplace,
+                                            reinterpret_cast<const unsigned char *>("1"), 1);
                         XEvent notify{};
                         notify.xselection = {SelectionNotify,
                                              0,
