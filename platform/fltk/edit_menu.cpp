@@ -151,6 +151,7 @@ void Carry(Command command, HWND control, Fl_Input &input)
         break;
     case kSelectAll:
         input.position(input.size(), 0);
+        input.copy(0); // the primary selection, as for a selection made with the keys
         break;
     }
 }

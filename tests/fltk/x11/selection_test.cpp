@@ -613,6 +613,14 @@ TEST(PrimarySelection, FollowsWhatTheUserSelects)
          },
          "-5"},
         {"CtrlA", "-5", [](HWND) { xkeys::Tap(fl_display, XK_a, xkeys::kControl); }, "-5"},
+        // The edit menu's Select All, chosen by its letter while the menu runs.
+        {"MenuSelectAll", "-5",
+         [](HWND) {
+             Fl::add_timeout(0.1, [](void *) { xkeys::Tap(fl_display, XK_a); });
+             xkeys::Tap(fl_display, XK_Menu);
+             user::Settle();
+         },
+         "-5"},
         // A double-click selects the word under the pointer, "34"; the third click the whole text.
         {"TripleClick", "12 34",
          [](HWND hDlg) {
