@@ -71,12 +71,15 @@ def wait_until(condition, seconds=5.0):
 
 class Events:
     """Events of the application, as (type, source name, detail1, any_data)."""
+    TYPES = ("object:state-changed", "object:text-changed", "object:text-caret-moved", "window:activate",
+             "window:deactivate")
 
     def __init__(self):
         self.seen = []
-        pyatspi.Registry.registerEventListener(
-            self.on_event, "object:state-changed", "object:text-changed", "object:text-caret-moved", "window:activate",
-            "window:deactivate")
+        pyatspi.Registry.registerEventListener(self.on_event, *self.TYPES)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, *self.TYPES)
 
     def on_event(self, event):
         try:
@@ -682,6 +685,24 @@ def check_menu(app, dialog, events):
     check("active" in states_of(dialog), "and the dialog is the active window again", states_of(dialog))
 
 
+def check_client_without_listeners(events):
+    """A client that listens for nothing, as a script that only reads: once it has asked for the
+    application's bus address, it is served the cache, as by any toolkit's program."""
+    events.close()
+    pump(0.5)
+    program = subprocess.Popen([PROGRAM])
+    try:
+        bus = Bus()
+        found = wait_until(lambda: bus.find("zahlix") is not None, 15)
+        address, _ = bus.call("/org/a11y/atspi/accessible/root", "Application", "GetApplicationBusAddress")
+        items, _ = bus.call("/org/a11y/atspi/cache", "Cache", "GetItems")
+        check(found and address == "" and isinstance(items, list) and len(items) >= 10,
+              "a client without listeners stays on the bus and gets the cache", (found, address, items))
+    finally:
+        program.kill()
+        program.wait()
+
+
 def main():
     events = Events()
     program = subprocess.Popen([PROGRAM])
@@ -715,6 +736,7 @@ def main():
         seen = events.take()
         check(any(kind == "object:state-changed:defunct" and detail == 1 for kind, _, detail, _ in seen),
               "the objects turned defunct as the dialog ended", seen)
+        check_client_without_listeners(events)
     finally:
         if program.poll() is None:
             program.kill()

@@ -9,6 +9,7 @@
 #include <atk-bridge.h>
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
+#include <dlfcn.h>
 
 namespace a11y {
 
@@ -66,6 +67,23 @@ void Answer(DBusConnection *connection, DBusMessage *reply)
     }
 }
 
+// The bridge's own answer to GetApplicationBusAddress also counts the caller among its clients:
+// from the first one on, it serves its cache (GetItems) and sends events, to clients too that
+// listen for none. Not part of the bridge's interface, so looked up; without it, a client that
+// registers no listener is served without the cache, as before.
+using AddClient = void (*)(const char *busName);
+
+AddClient FindAddClient()
+{
+    void *bridge = dlopen("libatk-bridge-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (bridge == nullptr)
+        return nullptr;
+    // The cast from an object pointer to a function pointer is what dlsym's contract promises.
+    auto *add = reinterpret_cast<AddClient>(dlsym(bridge, "spi_atk_add_client"));
+    dlclose(bridge); // the plug-in's own link keeps the library loaded
+    return add;
+}
+
 // Runs on the accessibility bus connection before the bridge's handlers, for every message:
 // - GetStringAtOffset with a granularity that ATK does not define is refused as an invalid
 //   argument. The bridge itself aborts the process on it when the offset is negative, since ATK
@@ -78,6 +96,9 @@ DBusHandlerResult Screen(DBusConnection *connection, DBusMessage *message, void 
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL)
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     if (dbus_message_is_method_call(message, "org.a11y.atspi.Application", "GetApplicationBusAddress") != 0) {
+        static const AddClient addClient = FindAddClient();
+        if (const char *sender = dbus_message_get_sender(message); addClient != nullptr && sender != nullptr)
+            addClient(sender);
         if (dbus_message_get_no_reply(message) == 0) {
             DBusMessage *reply = dbus_message_new_method_return(message);
             const char *none = "";
