@@ -382,7 +382,7 @@ struct Frames {
     std::optional<fltkhost::PixelRect> maximised;
     std::chrono::milliseconds insistsFor;
     std::chrono::milliseconds flickersFor;
-    std::chrono::milliseconds answersAfter;
+    std::chrono::milliseconds answersAfter{0};
 };
 
 class FrameTeller {
@@ -604,19 +604,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // mutter 48's first window: no frame until its frames client has made one, then a title bar.
         SettlingCase{"NoFrameToldTitleBarDrawn",
-                     {fltkhost::FrameExtents{}, {0, 0, 39, 0}, 30ms, std::nullopt, 0ms, 0ms, 0ms},
+                     {fltkhost::FrameExtents{}, {0, 0, 39, 0}, 30ms, std::nullopt, 0ms, 0ms},
                      true,
                      1,
                      0},
         // fluxbox: a handle told, which a window that cannot be resized does not get.
         SettlingCase{"HandleToldNotDrawn",
-                     {fltkhost::FrameExtents{1, 1, 20, 4}, {1, 1, 20, 1}, 10ms, std::nullopt, 0ms, 0ms, 0ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 4}, {1, 1, 20, 1}, 10ms, std::nullopt, 0ms, 0ms},
                      true,
                      1,
                      0},
         // An answer after the start's wait: the gravity placed the window, the extents correct it.
-        SettlingCase{
-            "NothingToldFrameDrawn", {std::nullopt, {4, 4, 24, 4}, 10ms, std::nullopt, 0ms, 0ms, 0ms}, true, 1, 0},
+        SettlingCase{"NothingToldFrameDrawn", {std::nullopt, {4, 4, 24, 4}, 10ms, std::nullopt, 0ms, 0ms}, true, 1, 0},
         // openbox under load: the answer, with a notice of the size that the window had when it
         // asked, after the start's wait and before the window takes its size.
         SettlingCase{"ToldLateWithTheSizeAsked",
@@ -631,32 +630,26 @@ INSTANTIATE_TEST_SUITE_P(
                       fltkhost::kFrameSettles + 200ms,
                       std::nullopt,
                       0ms,
-                      0ms,
                       0ms},
                      false,
                      0,
                      0},
         // fluxbox maximises on a taskbar's request, dropping the border: the window is where it put it.
-        SettlingCase{"MaximisedSoonAfterTheMap",
-                     {fltkhost::FrameExtents{1, 1, 20, 1},
-                      {0, 0, 19, 0},
-                      30ms,
-                      fltkhost::PixelRect{0, 19, 640, 461},
-                      0ms,
-                      0ms,
-                      0ms},
-                     false,
-                     0,
-                     0},
+        SettlingCase{
+            "MaximisedSoonAfterTheMap",
+            {fltkhost::FrameExtents{1, 1, 20, 1}, {0, 0, 19, 0}, 30ms, fltkhost::PixelRect{0, 19, 640, 461}, 0ms, 0ms},
+            false,
+            0,
+            0},
         // Maximised again on each request to restore: three requests in ten seconds, then its state stands.
         SettlingCase{"MaximisedOnEveryRestore",
-                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 20, 1}, 30ms, std::nullopt, 3000ms, 0ms, 0ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 20, 1}, 30ms, std::nullopt, 3000ms, 0ms},
                      false,
                      0,
                      3},
         // Extents that change every millisecond after the map: five moves, the last for the frame drawn.
         SettlingCase{"ExtentsChangeEveryMillisecond",
-                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 40, 1}, 0ms, std::nullopt, 0ms, 3000ms, 0ms},
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 40, 1}, 0ms, std::nullopt, 0ms, 3000ms},
                      true,
                      5,
                      0}),
