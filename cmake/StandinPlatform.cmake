@@ -76,6 +76,7 @@ add_library(zahlix_fltk OBJECT
     ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
     platform/fltk/x11/wm_request.cpp
     platform/fltk/x11/work_area.cpp
+    platform/fltk/x11/x_errors.cpp
     platform/fltk/x11/x_property.cpp
     # the accessibility host: the status watch over libdbus (the plug-in's loader follows below)
     platform/fltk/a11y/accessibility_status.cpp

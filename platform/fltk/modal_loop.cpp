@@ -5,6 +5,7 @@
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/x11/startup_notification.h"
 #include "platform/fltk/x11/window_icon.h"
+#include "platform/fltk/x11/x_errors.h"
 #include "platform/standin/module.h"
 #include "platform/standin/window.h"
 
@@ -57,6 +58,7 @@ bool OpenDisplay()
         return true;
     g_startupId = fltkhost::TakeStartupId();
     g_launchTime = fltkhost::LaunchTime(g_startupId);
+    fltkhost::SurviveXErrors();
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         const char *name = XDisplayName(nullptr);
