@@ -65,9 +65,11 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/modal_loop.cpp
     # what the window asks of the X11 desktop
     platform/fltk/x11/activation.cpp
+    platform/fltk/x11/drop.cpp
     platform/fltk/x11/keep_above.cpp
     platform/fltk/x11/layout_dpi.cpp
     platform/fltk/x11/no_maximise.cpp
+    platform/fltk/x11/pasted_text.cpp
     platform/fltk/x11/selection_owner.cpp
     platform/fltk/x11/selection_paste.cpp
     platform/fltk/x11/startup_notification.cpp

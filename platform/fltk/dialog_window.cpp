@@ -5,6 +5,7 @@
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/edit_menu.h"
 #include "platform/fltk/x11/activation.h"
+#include "platform/fltk/x11/drop.h"
 #include "platform/fltk/x11/keep_above.h"
 #include "platform/fltk/x11/layout_dpi.h"
 #include "platform/fltk/x11/no_maximise.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace fltkhost {
@@ -80,7 +82,7 @@ int Utf8Offset(const std::string &ansi, std::size_t offset)
 // when it takes the keyboard focus, so that GetFocus answers with its control, and opens the
 // edit control's context menu on a right-click, taking the focus first. A selection made with the
 // keyboard becomes the primary selection, as one made with the mouse does, and a triple-click
-// selects the whole text.
+// selects the whole text. Its pastes are asked for by the program (PasteSelection), not by FLTK.
 class EditWidget : public Fl_Input {
 public:
     EditWidget(DialogWindow &window, HWND control, const PixelRect &r)
@@ -95,6 +97,10 @@ public:
                 take_focus();
             ShowEditMenu(m_control, *this, Fl::event_x(), Fl::event_y());
             m_window.Sync();
+            return 1;
+        }
+        if (const std::optional<bool> clipboard = PasteAsked(event)) {
+            PasteSelection(*this, *clipboard);
             return 1;
         }
         if (const int handled = HandleTripleClick(event); handled >= 0)
@@ -116,6 +122,21 @@ public:
     }
 
 private:
+    // The keys and the click with which FLTK's input pastes: Ctrl+V and Shift+Insert the
+    // clipboard, the middle button's release the primary selection.
+    static std::optional<bool> PasteAsked(int event)
+    {
+        const int mods = Fl::event_state() & (FL_META | FL_CTRL | FL_ALT);
+        if (event == FL_KEYBOARD && ((Fl::event_key() == 'v' && mods == FL_CTRL) ||
+                                     (Fl::event_key() == FL_Insert && mods == 0 && Fl::event_shift() != 0)))
+            return true;
+        if (event == FL_RELEASE && Fl::event_button() == FL_MIDDLE_MOUSE) {
+            Fl::event_is_click(0); // a double-click would select a word
+            return false;
+        }
+        return std::nullopt;
+    }
+
     // FLTK's input takes a third click inside the word that the second selected as the start of a
     // drag, and its release as a click that clears the selection. Returns -1 for an event that is
     // not this one's.
@@ -169,6 +190,7 @@ DialogWindow::DialogWindow(HWND hDlg)
     m_frameRequest = CreateAskingFrame(*this, WindowIcon());
     AnswerSelectionRequests();
     GuardPastes();
+    TakeDrops();
 
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = ClientSize(*hDlg, m_units);

@@ -3,6 +3,7 @@
 #define FL_INTERNALS
 #include "platform/fltk/edit_menu.h"
 
+#include "platform/fltk/x11/selection_paste.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include "platform/fltk/a11y/accessibility.h"
@@ -144,7 +145,7 @@ void Carry(Command command, HWND control, Fl_Input &input)
         break;
     case kPaste:
         // The text arrives as a paste event, which the input handles as Ctrl+V's.
-        Fl::paste(input, 1);
+        PasteSelection(input, true);
         break;
     case kDelete:
         input.cut();

@@ -4,6 +4,7 @@
 #include "platform/fltk/a11y/accessibility.h"
 
 #include "platform/fltk/a11y/bridge/bridge_abi.h"
+#include "platform/fltk/x11/selection_paste.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/edit.h"
 #include "platform/standin/window.h"
@@ -238,7 +239,7 @@ bool Paste(HWND edit, std::size_t position)
     Fl_Input *input = InputOf(edit);
     if (input == nullptr || !Focus(edit) || !Select(edit, position, position))
         return false;
-    Fl::paste(*input, 1);
+    PasteSelection(*input, true);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #define FL_INTERNALS
 #include "platform/fltk/x11/selection_owner.h"
 
+#include "platform/fltk/x11/x_errors.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
 #include <FL/x.H>
@@ -51,14 +53,25 @@ struct Owner {
 
 Owner g_owner;
 
-// A MULTIPLE request with more pairs than this is refused whole.
+// A MULTIPLE request with more pairs than this is refused whole; its pairs together write at
+// most kMostWritten bytes, and those beyond have None in place of their property. A request of a
+// few kilobytes would otherwise have the text written a thousand times over.
 constexpr unsigned long kMostPairs = 1024;
+constexpr std::size_t kMostWritten = std::size_t{1} << 20U;
 
 // Which of FLTK's two buffers holds the selection: CLIPBOARD's, or PRIMARY's, which FLTK also
 // gives a drag of a field's text.
 std::size_t BufferOf(Atom selection)
 {
     return selection == g_owner.atoms[kClipboard] ? 1 : 0;
+}
+
+std::string_view BufferText(std::size_t buffer)
+{
+    const char *text = fl_selection_buffer[buffer];
+    if (text == nullptr)
+        return {};
+    return {text, static_cast<std::size_t>(std::max(0, fl_selection_length[buffer]))};
 }
 
 std::optional<std::size_t> WatchedIndex(Atom selection)
@@ -81,10 +94,12 @@ std::size_t LargestProperty(Display *display)
     return static_cast<std::size_t>(std::max(0L, units - kRequestHeader)) * 4;
 }
 
-bool SetBytes(Display *display, Window requestor, Atom property, Atom type, std::string_view bytes)
+bool SetBytes(Display *display, Window requestor, Atom property, Atom type, std::string_view bytes,
+              std::size_t &written)
 {
-    if (bytes.size() > LargestProperty(display))
+    if (bytes.size() > LargestProperty(display) || bytes.size() > kMostWritten - std::min(kMostWritten, written))
         return false;
+    written += bytes.size();
     XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
     return true;
@@ -98,15 +113,12 @@ bool SetLongs(Display *display, Window requestor, Atom property, Atom type, cons
 }
 
 // Puts the selection, converted to the target, in the requestor's property; false where this
-// owner cannot give that target.
-bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property)
+// owner cannot give that target, or where the request's answer would grow beyond kMostWritten
+// bytes. Adds what it wrote to `written`.
+bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property, std::size_t &written)
 {
     const auto &a = g_owner.atoms;
-    const std::size_t buffer = BufferOf(request.selection);
-    const char *text = fl_selection_buffer[buffer];
-    const std::string_view utf8(text != nullptr ? text : "",
-                                text != nullptr ? static_cast<std::size_t>(std::max(0, fl_selection_length[buffer]))
-                                                : 0);
+    const std::string_view utf8 = BufferText(BufferOf(request.selection));
     if (target == a[kTargets]) {
         return SetLongs(display, request.requestor, property, XA_ATOM,
                         {static_cast<long>(a[kTargets]), static_cast<long>(a[kTimestamp]),
@@ -123,14 +135,16 @@ bool Convert(Display *display, const XSelectionRequestEvent &request, Atom targe
     // TEXT leaves the encoding to the owner: UTF8_STRING, as GTK answers it.
     if (target == a[kUtf8String] || target == a[kText] || target == a[kTextPlainUtf8] ||
         target == a[kTextPlainUtf8Upper] || target == a[kTextPlain])
-        return SetBytes(display, request.requestor, property, a[kUtf8String], utf8);
+        return SetBytes(display, request.requestor, property, a[kUtf8String], utf8, written);
     if (target == XA_STRING)
-        return SetBytes(display, request.requestor, property, XA_STRING, Latin1Of(utf8));
+        return SetBytes(display, request.requestor, property, XA_STRING, Latin1Of(utf8), written);
     return false; // COMPOUND_TEXT among them: no ISO 2022 encoder here
 }
 
 // MULTIPLE: the property holds pairs of a target and a property; each pair is converted on its
-// own, and one that fails has its property replaced by None in the list written back.
+// own, and one that fails (a target that this owner cannot give, a property that the X server
+// refuses, such as an atom that does not exist) has None in place of its property in the list
+// written back.
 bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, Atom property)
 {
     Atom type = None;
@@ -149,22 +163,34 @@ bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, At
         XFree(data);
     if (pairs.empty())
         return false;
+    XErrorTrap trap(display);
+    std::vector<unsigned long> serials(pairs.size() / 2);
+    std::size_t written = 0;
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
         const auto target = static_cast<Atom>(pairs[i]);
         const auto into = static_cast<Atom>(pairs[i + 1]);
-        if (into == None || target == g_owner.atoms[kMultiple] || !Convert(display, request, target, into))
+        serials[i / 2] = trap.NextSerial();
+        if (into == None || target == g_owner.atoms[kMultiple] || !Convert(display, request, target, into, written))
             pairs[i + 1] = None;
     }
+    for (std::size_t i = 0; i < pairs.size(); i += 2)
+        if (pairs[i + 1] != None && trap.FailedAt(serials[i / 2]))
+            pairs[i + 1] = None;
     return SetLongs(display, request.requestor, property, type, pairs);
 }
 
 void Answer(Display *display, const XSelectionRequestEvent &request)
 {
+    // The requestor may be gone already, or name what does not exist: the X server's refusal ends
+    // only this answer.
+    XErrorTrap trap(display);
     // A requestor of before ICCCM 2 names no property: the target's name serves.
     const Atom property = request.property != None ? request.property : request.target;
-    const bool given = request.target == g_owner.atoms[kMultiple]
-                           ? request.property != None && ConvertMultiple(display, request, property)
-                           : Convert(display, request, request.target, property);
+    std::size_t written = 0;
+    const bool given = (request.target == g_owner.atoms[kMultiple]
+                            ? request.property != None && ConvertMultiple(display, request, property)
+                            : Convert(display, request, request.target, property, written)) &&
+                       !trap.Failed();
     XEvent notify{};
     notify.xselection.type = SelectionNotify;
     notify.xselection.requestor = request.requestor;
@@ -180,7 +206,8 @@ int OnSelectionEvent(void *xevent, void * /*data*/)
     const auto *event = static_cast<const XEvent *>(xevent);
     if (g_owner.xfixesEvent != 0 && event->type == g_owner.xfixesEvent + XFixesSelectionNotify) {
         const auto *change = reinterpret_cast<const XFixesSelectionNotifyEvent *>(event);
-        if (const std::optional<std::size_t> index = WatchedIndex(change->selection)) {
+        // Only the X server's word counts: another program may send such an event too.
+        if (const std::optional<std::size_t> index = WatchedIndex(change->selection); index && !change->send_event) {
             g_owner.owner[*index] = change->owner;
             g_owner.taken[*index] = change->selection_timestamp;
         }
@@ -200,6 +227,15 @@ int OnSelectionEvent(void *xevent, void * /*data*/)
 }
 
 } // namespace
+
+std::optional<std::string_view> OwnText(Atom selection)
+{
+    const std::size_t buffer = BufferOf(selection);
+    if (XGetSelectionOwner(fl_display, selection) != fl_message_window ||
+        fl_selection_type[buffer] != Fl::clipboard_plain_text)
+        return std::nullopt;
+    return BufferText(buffer);
+}
 
 std::string Latin1Of(std::string_view utf8)
 {

@@ -4,6 +4,9 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_OWNER_H
 #define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_OWNER_H
 
+#include <X11/Xlib.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,10 @@ namespace fltkhost {
 // when it takes a selection (the time that TIMESTAMP answers with), on the window through which
 // FLTK owns them. The display must be open. Once is enough.
 void AnswerSelectionRequests();
+
+// The text of the selection (PRIMARY or CLIPBOARD) where this program owns it, as the field that
+// it came from held it; nothing where another program owns it.
+std::optional<std::string_view> OwnText(Atom selection);
 
 // The text as STRING carries it: ISO 8859-1, each character beyond it as '?', the bytes of
 // invalid UTF-8 as single characters.

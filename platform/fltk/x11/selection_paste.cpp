@@ -1,25 +1,25 @@
-// Reads the owner's answer to a paste where FLTK 1.3 would be fooled by it. FLTK's reader of an
-// incremental (INCR) answer trusts the size that the owner announces (a realloc of (size_t)-1,
-// then a copy into nothing) and reads that size from a property that may be shorter than one
-// item: either ends the program. It waits for each piece at full CPU for up to 10 s, and the
-// first X event of another kind (a key's release) ends the transfer, pasting what has come so
-// far, and is dropped. It reads a list of targets of any format as 32-bit atoms, and pastes
-// whatever property a SelectionNotify names, deleting it from this program's own window. Here an
-// INCR transfer runs between other events, bounded in time and size, and the other answers FLTK
-// cannot read safely are refused.
+// Pastes as this program asks for them. A paste asks the owner for its TARGETS, then for the first
+// text type offered (UTF-8 text where none is, as FLTK does), and reads the answer directly or
+// piece by piece (INCR) between the program's other events, bounded in time and size. FLTK's own
+// INCR reader trusted the size that the owner announced, waited at full CPU and dropped the other
+// events meanwhile; its paste took any SelectionNotify, from whoever sent it, for its answer.
 #include "platform/fltk/x11/selection_paste.h"
+
+#include "platform/fltk/x11/drop.h"
+#include "platform/fltk/x11/pasted_text.h"
+#include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/x11/x_errors.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
-
-// The widget that FLTK's last paste or drop asked the text for (FLTK exports it).
-extern Fl_Widget *fl_selection_requestor;
 
 namespace fltkhost {
 
@@ -32,205 +32,311 @@ enum AtomIndex : std::size_t {
     kIncr,
     kTargets,
     kUtf8String,
+    kTextPlainUtf8,
+    kTextPlain,
     kMenuProbe,
-    kXdndDrop,
-    kXdndFinished,
-    kAtomCount
+    kXdndSelection,
+    kProperty, // the first of the pastes' own properties
+    kAtomCount = kProperty + 4
 };
 
 std::array<Atom, kAtomCount> g_atoms{};
 
-// An INCR transfer under way: the owner puts each piece in the property, the requestor deletes it
-// to ask for the next, and an empty piece ends it.
-struct Transfer {
-    Window requestor = None;
-    Atom property = None;
-    std::string text;
-    Clock::time_point until;
+// A paste under way, in the property of its slot.
+struct Paste {
+    Fl_Widget *field = nullptr; // watched: nullptr once the widget is gone
+    Window window = None;       // the requestor; None while the slot is free
+    Atom selection = None;
+    Atom target = None;       // TARGETS, then the type of text asked for
+    Window dropSource = None; // a drop's, which is told when the paste is over
+    bool superseded = false;  // a later paste came: read to its end, then dropped
+    bool pieces = false;      // INCR: the owner puts each piece in the property
+    Atom type = None;         // of the text, as the answer or its first piece says
+    std::string bytes;
+    Clock::time_point until;    // of the answer or the next piece
+    Clock::time_point allUntil; // of the whole paste
 };
 
-std::optional<Transfer> g_transfer;
+std::array<Paste, kAtomCount - kProperty> g_pastes;
 
-// The source of the last drop. FLTK tells it that the drop is over when it has read the text
-// itself; for an answer read or refused here, that is done here.
-Window g_dropSource = None;
-
-// A drop's text comes in the property XA_SECONDARY, as FLTK asks for it.
-void FinishDrop(Window requestor, Atom property)
+Atom PropertyOf(const Paste &paste)
 {
-    if (property != XA_SECONDARY || g_dropSource == None)
-        return;
-    XEvent finished{};
-    finished.xclient.type = ClientMessage;
-    finished.xclient.window = g_dropSource;
-    finished.xclient.message_type = g_atoms[kXdndFinished];
-    finished.xclient.format = 32;
-    finished.xclient.data.l[0] = static_cast<long>(requestor);
-    XSendEvent(fl_display, g_dropSource, False, NoEventMask, &finished);
-    g_dropSource = None;
+    return g_atoms[kProperty + static_cast<std::size_t>(&paste - g_pastes.data())];
 }
 
-void OnPieceLate(void *data);
-
-void EndTransfer()
+std::optional<TextEncoding> EncodingOf(Atom type)
 {
-    if (g_transfer) {
-        XDeleteProperty(fl_display, g_transfer->requestor, g_transfer->property);
-        FinishDrop(g_transfer->requestor, g_transfer->property);
-    }
-    g_transfer.reset();
-    Fl::remove_timeout(OnPieceLate);
+    if (type == g_atoms[kUtf8String] || type == g_atoms[kTextPlainUtf8] || type == g_atoms[kTextPlain])
+        return TextEncoding::Utf8;
+    if (type == XA_STRING)
+        return TextEncoding::Latin1;
+    return std::nullopt; // COMPOUND_TEXT among them
 }
 
-void OnPieceLate(void * /*data*/)
+// Hands the text to the field as FLTK hands a paste, while the field has the focus.
+bool Deliver(Fl_Widget &field, const std::string &text)
 {
-    EndTransfer();
-}
-
-void WaitForPiece()
-{
-    Fl::remove_timeout(OnPieceLate);
-    Fl::add_timeout(std::chrono::duration<double>(kPieceWait).count(), OnPieceLate);
-}
-
-// Hands the text to the widget that asked for it, as FLTK hands a paste: "\r\n" and '\r' become
-// '\n' first.
-void Deliver(std::string text)
-{
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        plain.push_back(text[i] == '\r' ? '\n' : text[i]);
-    }
-    Fl_Widget *receiver = fl_selection_requestor;
-    if (receiver == nullptr)
-        return;
-    Fl::e_text = plain.data();
-    Fl::e_length = static_cast<int>(plain.size());
+    if (Fl::focus() != &field)
+        return false;
+    Fl::e_text = const_cast<char *>(text.c_str());
+    Fl::e_length = static_cast<int>(text.size());
     Fl::e_clipboard_type = Fl::clipboard_plain_text;
     const int previous = Fl::e_number;
-    receiver->handle(Fl::e_number = FL_PASTE);
+    field.handle(Fl::e_number = FL_PASTE);
     Fl::e_number = previous;
     Fl::e_text = nullptr;
     Fl::e_length = 0;
+    return true;
 }
 
-// Reads the piece that the owner has put in the property, deleting it, which asks for the next.
-// False where the piece is not text or the whole would be too large.
-bool ReadPiece(Transfer &transfer, bool &last)
+void OnDeadline(void *data);
+
+// Times the earliest deadline of the pastes under way.
+void WatchDeadlines()
+{
+    Fl::remove_timeout(OnDeadline);
+    std::optional<Clock::time_point> next;
+    for (const Paste &paste : g_pastes)
+        if (paste.window != None)
+            next = std::min(next.value_or(paste.until), std::min(paste.until, paste.allUntil));
+    if (next)
+        Fl::add_timeout(std::chrono::duration<double>(*next - Clock::now()).count() + 0.001, OnDeadline);
+}
+
+// Ends the paste, with its text where it came whole; frees its slot.
+void End(Paste &paste, bool whole)
+{
+    bool pasted = false;
+    if (whole && !paste.superseded && paste.field != nullptr) {
+        const std::optional<TextEncoding> encoding = EncodingOf(paste.type);
+        const std::optional<std::string> text = encoding ? PastedText(paste.bytes, *encoding) : std::nullopt;
+        pasted = text && Deliver(*paste.field, *text);
+    }
+    {
+        XErrorTrap trap(fl_display); // the window may be gone with a dialog that ended
+        XDeleteProperty(fl_display, paste.window, PropertyOf(paste));
+    }
+    if (paste.dropSource != None)
+        FinishDrop(paste.dropSource, paste.window, pasted);
+    Fl::release_widget_pointer(paste.field);
+    paste = Paste{};
+    WatchDeadlines();
+}
+
+void OnDeadline(void * /*data*/)
+{
+    const auto now = Clock::now();
+    for (Paste &paste : g_pastes)
+        if (paste.window != None && (now >= paste.until || now >= paste.allUntil))
+            End(paste, false);
+    WatchDeadlines();
+}
+
+void Ask(Paste &paste, Atom target, Time time)
+{
+    paste.target = target;
+    paste.until = Clock::now() + kPieceWait;
+    XConvertSelection(fl_display, paste.selection, target, PropertyOf(paste), paste.window, time);
+    WatchDeadlines();
+}
+
+void SupersedeAll()
+{
+    for (Paste &paste : g_pastes)
+        paste.superseded = paste.window != None;
+}
+
+void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window dropSource, Time time)
+{
+    SupersedeAll();
+    // With every slot taken, the oldest paste is given up: its owner's later writes go unread.
+    Paste *slot = &*std::min_element(g_pastes.begin(), g_pastes.end(), [](const Paste &a, const Paste &b) {
+        return (a.window == None ? Clock::time_point{} : a.allUntil) <
+               (b.window == None ? Clock::time_point{} : b.allUntil);
+    });
+    if (slot->window != None)
+        End(*slot, false);
+    slot->field = &field;
+    Fl::watch_widget_pointer(slot->field);
+    slot->window = window;
+    slot->selection = selection;
+    slot->dropSource = dropSource;
+    slot->allUntil = Clock::now() + kTransferWait;
+    Ask(*slot, target, time);
+}
+
+// Reads what the owner put in the property, deleting it, which asks an INCR owner for the next
+// piece. False where it is not 8-bit data, or the text would grow too large.
+bool ReadProperty(Paste &paste, Atom &type, std::size_t &count)
 {
     constexpr long kChunk = 65536; // in 4-byte units: 256 KiB a round trip
     long offset = 0;
     unsigned long after = 0;
-    std::size_t piece = 0;
+    count = 0;
     do {
-        Atom type = None;
         int format = 0;
-        unsigned long count = 0;
+        unsigned long items = 0;
         unsigned char *data = nullptr;
-        const bool read = XGetWindowProperty(fl_display, transfer.requestor, transfer.property, offset, kChunk, True,
-                                             AnyPropertyType, &type, &format, &count, &after, &data) == Success;
-        const bool text = read && type != None && format == 8;
-        const bool fits = count < kLargestPaste - transfer.text.size();
-        if (text && fits && data != nullptr)
-            transfer.text.append(reinterpret_cast<const char *>(data), count);
+        const bool read = XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), offset, kChunk, True,
+                                             AnyPropertyType, &type, &format, &items, &after, &data) == Success;
+        // INCR's content, the size that the owner announces, is not needed.
+        const bool incr = read && type == g_atoms[kIncr] && offset == 0;
+        const bool bytes = read && !incr && type != None && format == 8;
+        const bool fits = items < kLargestPaste - paste.bytes.size();
+        if (bytes && fits && data != nullptr)
+            paste.bytes.append(reinterpret_cast<const char *>(data), items);
         if (data != nullptr)
             XFree(data);
-        if (!text || !fits)
+        if (incr)
+            return true;
+        if (!bytes || !fits)
             return false;
-        piece += count;
-        offset += static_cast<long>(count / 4);
+        count += items;
+        offset += static_cast<long>(items / 4);
     } while (after != 0);
-    last = piece == 0;
     return true;
 }
 
-void OnNewPiece()
+// The owner's list of targets: the first type of text offered, else UTF-8 text all the same.
+Atom TextTarget(const Paste &paste)
 {
-    bool last = false;
-    if (!ReadPiece(*g_transfer, last) || Clock::now() > g_transfer->until) {
-        EndTransfer();
-        return;
-    }
-    if (!last) {
-        WaitForPiece();
-        return;
-    }
-    std::string text = std::move(g_transfer->text);
-    EndTransfer();
-    Deliver(std::move(text));
-}
-
-// Answers that FLTK's reader is not given. True where the event has been dealt with here.
-bool TakeAnswer(const XSelectionEvent &answer)
-{
-    // Only the properties that FLTK's own requests name: another one (a late answer to the edit
-    // menu's question, or a forged event naming one of the window's own properties) pastes nothing.
-    if (answer.property != XA_PRIMARY && answer.property != g_atoms[kClipboard] && answer.property != XA_SECONDARY) {
-        if (answer.property == g_atoms[kMenuProbe])
-            XDeleteProperty(fl_display, answer.requestor, answer.property);
-        return true;
-    }
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    XGetWindowProperty(fl_display, answer.requestor, answer.property, 0, 0, False, AnyPropertyType, &type, &format,
-                       &count, &after, &data);
+    Atom chosen = g_atoms[kUtf8String];
+    if (XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), 0, 4096, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && (type == XA_ATOM || type == g_atoms[kTargets])) {
+        if (const Atom offered = TextTypeOf(reinterpret_cast<const unsigned long *>(data), count); offered != None)
+            chosen = offered;
+    }
     if (data != nullptr)
         XFree(data);
-    if (type == g_atoms[kIncr]) {
-        EndTransfer();
-        // Deleting the INCR property asks for the first piece.
-        XDeleteProperty(fl_display, answer.requestor, answer.property);
-        g_transfer = Transfer{answer.requestor, answer.property, {}, Clock::now() + kTransferWait};
-        WaitForPiece();
-        return true;
+    return chosen;
+}
+
+void OnAnswer(Paste &paste, const XSelectionEvent &answer)
+{
+    if (answer.property == None) {
+        End(paste, false);
+        return;
     }
-    if (type != XA_ATOM && type != g_atoms[kTargets])
-        return false;
-    if (answer.target == g_atoms[kTargets] && format == 32)
-        return false;
-    XDeleteProperty(fl_display, answer.requestor, answer.property);
-    // Targets that cannot be read: ask for UTF-8 text, as FLTK does when none of them is text. A
-    // list of atoms for text pastes nothing.
-    if (answer.target == g_atoms[kTargets])
-        XConvertSelection(fl_display, answer.selection, g_atoms[kUtf8String], answer.property, answer.requestor,
-                          fl_event_time);
-    else
-        FinishDrop(answer.requestor, answer.property);
-    return true;
+    if (paste.target == g_atoms[kTargets]) {
+        Ask(paste, TextTarget(paste), answer.time);
+        return;
+    }
+    std::size_t count = 0;
+    if (!ReadProperty(paste, paste.type, count)) {
+        End(paste, false);
+    } else if (paste.type == g_atoms[kIncr]) {
+        paste.pieces = true;
+        paste.type = None;
+        paste.until = Clock::now() + kPieceWait;
+        WatchDeadlines();
+    } else
+        End(paste, true);
+}
+
+void OnPiece(Paste &paste)
+{
+    Atom type = None;
+    std::size_t count = 0;
+    const Atom textType = paste.type;
+    if (!ReadProperty(paste, type, count)) {
+        End(paste, false);
+        return;
+    }
+    if (count == 0) {
+        End(paste, true);
+        return;
+    }
+    paste.type = textType != None ? textType : type;
+    if (type != paste.type) {
+        End(paste, false); // pieces of mixed types are no one text
+        return;
+    }
+    paste.until = Clock::now() + kPieceWait;
+    WatchDeadlines();
 }
 
 int OnPasteEvent(void *xevent, void * /*data*/)
 {
     const auto *event = static_cast<const XEvent *>(xevent);
-    if (event->type == ClientMessage && event->xclient.message_type == g_atoms[kXdndDrop])
-        g_dropSource = static_cast<Window>(event->xclient.data.l[0]);
-    if (event->type == SelectionNotify && event->xselection.property != None)
-        return TakeAnswer(event->xselection) ? 1 : 0;
-    if (event->type == PropertyNotify && g_transfer && event->xproperty.window == g_transfer->requestor &&
-        event->xproperty.atom == g_transfer->property) {
-        if (event->xproperty.state == PropertyNewValue)
-            OnNewPiece();
+    if (event->type == SelectionNotify) {
+        const XSelectionEvent &answer = event->xselection;
+        const auto ours = std::find_if(g_pastes.begin(), g_pastes.end(), [&](const Paste &paste) {
+            return paste.window != None && answer.requestor == paste.window && answer.selection == paste.selection &&
+                   answer.target == paste.target && (answer.property == PropertyOf(paste) || answer.property == None);
+        });
+        if (ours != g_pastes.end() && !ours->pieces)
+            OnAnswer(*ours, answer);
+        // A late answer to the edit menu's question whether the clipboard holds text.
+        else if (answer.property == g_atoms[kMenuProbe] && fl_find(answer.requestor) != nullptr)
+            XDeleteProperty(fl_display, answer.requestor, answer.property);
         return 1;
+    }
+    if (event->type == PropertyNotify && event->xproperty.state == PropertyNewValue) {
+        const auto ours = std::find_if(g_pastes.begin(), g_pastes.end(), [&](const Paste &paste) {
+            return paste.pieces && event->xproperty.window == paste.window &&
+                   event->xproperty.atom == PropertyOf(paste);
+        });
+        if (ours != g_pastes.end()) {
+            OnPiece(*ours);
+            return 1;
+        }
     }
     return 0;
 }
 
 } // namespace
 
+Atom TextTypeOf(const unsigned long *offered, std::size_t count)
+{
+    for (const Atom wanted : {g_atoms[kUtf8String], g_atoms[kTextPlainUtf8], Atom{XA_STRING}, g_atoms[kTextPlain]})
+        if (std::find(offered, offered + count, wanted) != offered + count)
+            return wanted;
+    return None;
+}
+
 void GuardPastes()
 {
     if (g_atoms[kIncr] != None)
         return;
-    std::array<const char *, kAtomCount> names = {
-        "CLIPBOARD", "INCR", "TARGETS", "UTF8_STRING", "ZAHLIX_CLIPBOARD_TARGETS", "XdndDrop", "XdndFinished"};
+    std::array<const char *, kAtomCount> names = {"CLIPBOARD",
+                                                  "INCR",
+                                                  "TARGETS",
+                                                  "UTF8_STRING",
+                                                  "text/plain;charset=utf-8",
+                                                  "text/plain",
+                                                  "ZAHLIX_CLIPBOARD_TARGETS",
+                                                  "XdndSelection",
+                                                  "ZAHLIX_PASTE_0",
+                                                  "ZAHLIX_PASTE_1",
+                                                  "ZAHLIX_PASTE_2",
+                                                  "ZAHLIX_PASTE_3"};
     XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
     Fl::add_system_handler(OnPasteEvent, nullptr);
+}
+
+void PasteSelection(Fl_Widget &field, bool clipboard)
+{
+    const Atom selection = clipboard ? g_atoms[kClipboard] : XA_PRIMARY;
+    if (const std::optional<std::string_view> own = OwnText(selection)) {
+        SupersedeAll();
+        if (const std::optional<std::string> text = PastedText(*own, TextEncoding::Utf8))
+            Deliver(field, *text);
+        return;
+    }
+    Fl_Window *window = field.top_window();
+    if (window != nullptr && window->shown() != 0)
+        Start(field, fl_xid(window), selection, g_atoms[kTargets], None, fl_event_time);
+}
+
+void PasteDrop(Fl_Widget &field, Window window, Atom type, Window source, Time time)
+{
+    Start(field, window, g_atoms[kXdndSelection], type, source, time);
 }
 
 } // namespace fltkhost

@@ -1,0 +1,19 @@
+// Text dropped from other programs (XDND). FLTK follows the drag over the window and tells the
+// field below the pointer (XdndEnter, XdndPosition); the drop itself is taken here, only from the
+// source that entered, and its text asked for as a paste of this program's own (PasteDrop).
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_DROP_H
+#define ZAHLIX_PLATFORM_FLTK_X11_DROP_H
+
+#include <X11/Xlib.h>
+
+namespace fltkhost {
+
+// Starts taking drops. The display must be open. Once is enough.
+void TakeDrops();
+
+// Tells the drag source that the drop on the window is over, and whether its text went in.
+void FinishDrop(Window source, Window window, bool accepted);
+
+} // namespace fltkhost
+
+#endif
