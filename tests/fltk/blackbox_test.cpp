@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -376,6 +377,133 @@ TEST_F(Blackbox, CopiedTextIsOfferedAsICCCMAsks)
     xkeys::Tap(m_display, XK_Escape);
     EXPECT_EQ(m_program.ExitCode(), 0);
 }
+
+// What another client does that would end the program, or have it paste what nobody pasted, were
+// the program to trust that client. Each row acts on the active window; then "255" typed into DEC
+// must give FF in HEX, and Escape end the program with 0.
+struct HostileCase {
+    const char *name;
+    std::function<void(Display *, Window)> act;
+};
+
+void PrintTo(const HostileCase &param, std::ostream *out)
+{
+    *out << param.name;
+}
+
+Atom AtomOf(Display *display, const char *name)
+{
+    return XInternAtom(display, name, False);
+}
+
+Window GoneWindow(Display *display)
+{
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, window);
+    return window;
+}
+
+// The program copies "1" from DEC: it owns the clipboard once this returns.
+void CopyOne(Display *display)
+{
+    xkeys::TypeUtf8(display, "1");
+    xkeys::Tap(display, XK_a, xkeys::kControl);
+    xkeys::Tap(display, XK_c, xkeys::kControl);
+    WaitFor([&] { return AskSelection(display, "CLIPBOARD", "UTF8_STRING").bytes == "1"; });
+}
+
+void SendXdnd(Display *display, Window to, const char *message, std::array<long, 5> data)
+{
+    XEvent event{};
+    event.xclient = {ClientMessage, 0, True, display, to, AtomOf(display, message), 32, {}};
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(display, to, False, NoEventMask, &event);
+}
+
+// A SelectionNotify that no request of the program's asked for, naming the property: on the
+// program's window after a paste that found no owner, with "666" in that property; or for a
+// window that does not exist.
+HostileCase ForgedAnswer(const char *name, const char *property, bool toProgram)
+{
+    return {
+        name, [=](Display *d, Window program) {
+            Window requestor = program;
+            if (toProgram) {
+                xkeys::Tap(d, XK_v, xkeys::kControl);
+                XChangeProperty(d, program, AtomOf(d, property), AtomOf(d, "UTF8_STRING"), 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>("666"), 3);
+            } else
+                requestor = GoneWindow(d);
+            XEvent notify{};
+            notify.xselection = {
+                SelectionNotify,     0,          True, d, requestor, AtomOf(d, "CLIPBOARD"), AtomOf(d, "UTF8_STRING"),
+                AtomOf(d, property), CurrentTime};
+            XSendEvent(d, program, False, NoEventMask, &notify);
+        }};
+}
+
+class HostileClient : public Blackbox, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileClient, LeavesTheProgramRunningWithNothingPasted)
+{
+    ASSERT_TRUE(Activate()) << "the window did not become active";
+    GetParam().act(m_display, m_window);
+    XSync(m_display, False);
+    xkeys::TypeUtf8(m_display, "255");
+    xkeys::Tap(m_display, XK_Tab);
+    xkeys::Tap(m_display, XK_c, xkeys::kControl);
+    EXPECT_TRUE(WaitFor([&] { return AskSelection(m_display, "CLIPBOARD", "UTF8_STRING").bytes == "FF"; }))
+        << "HEX after 255 typed: " << AskSelection(m_display, "CLIPBOARD", "UTF8_STRING").bytes;
+    xkeys::Tap(m_display, XK_Escape);
+    EXPECT_EQ(m_program.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blackbox, HostileClient,
+    testing::Values(
+        HostileCase{"RequestorGoneAtOnce",
+                    [](Display *d, Window) {
+                        CopyOne(d);
+                        const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+                        XConvertSelection(d, AtomOf(d, "CLIPBOARD"), AtomOf(d, "UTF8_STRING"), AtomOf(d, "P"),
+                                          requestor, CurrentTime);
+                        XDestroyWindow(d, requestor);
+                    }},
+        HostileCase{"MultiplePairWithNoAtom",
+                    [](Display *d, Window) {
+                        CopyOne(d);
+                        const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+                        const long pair[] = {static_cast<long>(AtomOf(d, "UTF8_STRING")), 0x3FFFFFF};
+                        XChangeProperty(d, requestor, AtomOf(d, "P"), AtomOf(d, "ATOM_PAIR"), 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char *>(pair), 2);
+                        XConvertSelection(d, AtomOf(d, "CLIPBOARD"), AtomOf(d, "MULTIPLE"), AtomOf(d, "P"), requestor,
+                                          CurrentTime);
+                    }},
+        ForgedAnswer("AnswerForNoWindowInPrimary", "PRIMARY", false),
+        ForgedAnswer("AnswerForNoWindowInClipboard", "CLIPBOARD", false),
+        ForgedAnswer("AnswerForNoWindowInSecondary", "SECONDARY", false),
+        ForgedAnswer("AnswerForNoWindowInMenuProbe", "ZAHLIX_CLIPBOARD_TARGETS", false),
+        HostileCase{
+            "DragSourceGoneAfterPosition",
+            [](Display *d, Window program) {
+                const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+                int x = 0;
+                int y = 0;
+                Window child = 0;
+                XTranslateCoordinates(d, program, DefaultRootWindow(d), 40, 30, &x, &y, &child);
+                const auto from = static_cast<long>(source);
+                SendXdnd(d, program, "XdndEnter", {from, 4L << 24, static_cast<long>(AtomOf(d, "UTF8_STRING"))});
+                SendXdnd(d, program, "XdndPosition", {from, 0, (x << 16) | y, CurrentTime});
+                XDestroyWindow(d, source);
+            }},
+        HostileCase{"DropWithoutEnter",
+                    [](Display *d, Window program) {
+                        SendXdnd(d, program, "XdndDrop", {static_cast<long>(DefaultRootWindow(d)), 0, CurrentTime});
+                    }},
+        ForgedAnswer("ForgedAnswerInPrimary", "PRIMARY", true),
+        ForgedAnswer("ForgedAnswerInClipboard", "CLIPBOARD", true),
+        ForgedAnswer("ForgedAnswerInSecondary", "SECONDARY", true)),
+    [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 struct CloseCase {
     const char *name;

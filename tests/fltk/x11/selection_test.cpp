@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fltk/dialog_window.h"
+#include "platform/fltk/x11/pasted_text.h"
 #include "platform/fltk/x11/selection_owner.h"
 #include "platform/fltk/x11/selection_paste.h"
 #include "tests/dialog/fields.h"
@@ -18,6 +19,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -239,6 +241,27 @@ TEST(SelectionOwner, AnswersEachTargetAsAsked)
         ASSERT_EQ(timestamp.items.size(), 1U);
         const auto taken = static_cast<Time>(timestamp.items[0]);
         EXPECT_TRUE(taken >= before && taken <= after) << before << " <= " << taken << " <= " << after;
+        // Another program's word that the clipboard was taken at another time changes nothing.
+        int xfixesEvent = 0;
+        int xfixesError = 0;
+        ASSERT_TRUE(XFixesQueryExtension(other.display(), &xfixesEvent, &xfixesError));
+        const ::Window owner = XGetSelectionOwner(other.display(), clipboard);
+        XEvent forgedChange{};
+        auto &change = *reinterpret_cast<XFixesSelectionNotifyEvent *>(&forgedChange);
+        change = {xfixesEvent + XFixesSelectionNotify,
+                  0,
+                  True,
+                  other.display(),
+                  owner,
+                  XFixesSetSelectionOwnerNotify,
+                  owner,
+                  clipboard,
+                  4242,
+                  4242};
+        XSendEvent(other.display(), owner, False, NoEventMask, &forgedChange);
+        XSync(other.display(), False);
+        user::Settle();
+        EXPECT_EQ(other.Ask(clipboard, other.A("TIMESTAMP"), property).items, timestamp.items);
 
         // MULTIPLE: each pair on its own; one that fails has its property replaced by None.
         const Atom p1 = other.A("ZAHLIX_TEST_P1");
@@ -308,6 +331,61 @@ TEST(SelectionOwner, StringIsLatin1)
         EXPECT_EQ(fltkhost::Latin1Of(row.utf8), row.latin1) << row.utf8;
 }
 
+TEST(PastedText, IsTextOrNothing)
+{
+    using fltkhost::TextEncoding;
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+        std::optional<std::string> text;
+    } rows[] = {
+        {"255", TextEncoding::Utf8, "255"},
+        {"\xE2\x82\xAC\r\n1\r", TextEncoding::Utf8, "\xE2\x82\xAC\n1\n"},
+        {"\xFF", TextEncoding::Utf8, std::nullopt},
+        {"1\xFF"
+         "2",
+         TextEncoding::Utf8, std::nullopt},
+        {"1\xE2\x82", TextEncoding::Utf8, std::nullopt}, // cut short at the end
+        {"\xC0\xB1", TextEncoding::Utf8, std::nullopt},  // "1" in two bytes
+        {"\x85", TextEncoding::Utf8, std::nullopt},
+        {std::string("12\0\0", 4), TextEncoding::Utf8, "12"},
+        {std::string("1\0"
+                     "2",
+                     3),
+         TextEncoding::Utf8, std::nullopt},
+        {"abc\xE9", TextEncoding::Latin1, "abc\xC3\xA9"},
+        {"\xFF\x85", TextEncoding::Latin1, "\xC3\xBF\xC2\x85"},
+        {std::string("1\0"
+                     "2",
+                     3),
+         TextEncoding::Latin1, std::nullopt},
+        {"", TextEncoding::Utf8, ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(fltkhost::PastedText(row.bytes, row.encoding), row.text) << testing::PrintToString(row.bytes);
+}
+
+// A window manager that died left its check window's id on the root, which FLTK reads when the
+// window takes the focus: with no window manager, at the start.
+TEST(XErrors, CheckWindowOfADeadWindowManagerEndsNothing)
+{
+    OtherClient other;
+    ASSERT_NE(other.display(), nullptr);
+    const ::Window root = DefaultRootWindow(other.display());
+    const auto gone = static_cast<long>(XCreateSimpleWindow(other.display(), root, 0, 0, 1, 1, 0, 0, 0));
+    XDestroyWindow(other.display(), static_cast<::Window>(gone));
+    const Atom check = other.A("_NET_SUPPORTING_WM_CHECK");
+    XChangeProperty(other.display(), root, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&gone), 1);
+    XSync(other.display(), False);
+    Play([](HWND hDlg) {
+        user::Type("255");
+        EXPECT_EQ(FieldText(hDlg, IDC_HEX), "FF");
+    });
+    XDeleteProperty(other.display(), root, check);
+    XSync(other.display(), False);
+}
+
 fltkhost::DialogWindow &ShownWindow()
 {
     return *user::ShownDialogWindow();
@@ -331,6 +409,9 @@ struct OwnerBehaviour {
     std::size_t endlessPiece; // > 0: pieces of this size for as long as they are asked for
     bool textAsAtoms;         // the text answered as a list of atoms
     const char *expected;     // DEC afterwards: "7" typed, the paste at the caret, "1" typed while it runs
+    const char *textType = "UTF8_STRING";
+    const char *answerTarget = nullptr;    // the notify names another target than the one asked for
+    const char *answerSelection = nullptr; // or another selection
 };
 
 class HostileOwner : public testing::TestWithParam<OwnerBehaviour> {};
@@ -361,10 +442,18 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                                int count) {
             XChangeProperty(d, request.requestor, request.property, type, format, PropModeReplace,
                             static_cast<const unsigned char *>(data), count);
+            const bool text = request.target != other.A("TARGETS");
             XEvent notify{};
-            notify.xselection = {
-                SelectionNotify,  0,           True, d, request.requestor, request.selection, request.target,
-                request.property, request.time};
+            notify.xselection = {SelectionNotify,
+                                 0,
+                                 True,
+                                 d,
+                                 request.requestor,
+                                 text && row.answerSelection != nullptr ? other.A(row.answerSelection)
+                                                                        : request.selection,
+                                 text && row.answerTarget != nullptr ? other.A(row.answerTarget) : request.target,
+                                 request.property,
+                                 request.time};
             XSendEvent(d, request.requestor, False, NoEventMask, &notify);
             XFlush(d);
         };
@@ -377,7 +466,7 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
             else if (!row.endsTransfer || piece > row.pieces.size())
                 return;
             ++piece;
-            XChangeProperty(d, incr->requestor, incr->property, other.A("UTF8_STRING"), 8, PropModeReplace,
+            XChangeProperty(d, incr->requestor, incr->property, other.A(row.textType), 8, PropModeReplace,
                             reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
             XFlush(d);
         };
@@ -404,7 +493,7 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                         } else
                             reply(request, other.A("INCR"), 32, row.incrSize.data(), count);
                     } else
-                        reply(request, other.A("UTF8_STRING"), 8, row.pieces[0].data(),
+                        reply(request, other.A(row.textType), 8, row.pieces[0].data(),
                               static_cast<int>(row.pieces[0].size()));
                 }
                 if (incr && e.type == PropertyNotify && e.xproperty.window == incr->requestor &&
@@ -423,23 +512,71 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
             });
         EXPECT_LE(textRequests, 3) << "the program asked for the text again and again";
         EXPECT_EQ(FieldText(hDlg, IDC_DEC), row.expected);
+        const Fl_Input &dec = Input(hDlg, IDC_DEC);
+        EXPECT_EQ(std::string_view(dec.value(), static_cast<std::size_t>(dec.size())).find('\0'), std::string::npos)
+            << "a NUL went into the field";
         EXPECT_LT(other.longestSettle, 500ms) << "the program stopped handling events";
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SelectionPaste, HostileOwner,
-    testing::Values(OwnerBehaviour{"Direct", 32, false, 0, {}, {"12"}, false, 0, false, "7121"},
-                    OwnerBehaviour{"InPieces", 32, true, 32, {3}, {"1", "23"}, true, 0, false, "71231"},
-                    OwnerBehaviour{"NegativeSize", 32, true, 32, {-1}, {"3"}, true, 0, false, "731"},
-                    OwnerBehaviour{"HugeSize", 32, true, 32, {0x7FFFFFFF}, {"3"}, true, 0, false, "731"},
-                    OwnerBehaviour{"SizeInOneByte", 32, true, 8, {4}, {"4"}, true, 0, false, "741"},
-                    OwnerBehaviour{"NoSize", 32, true, 32, {}, {"5"}, true, 0, false, "751"},
-                    OwnerBehaviour{"PiecesNeverCome", 32, true, 32, {100}, {}, false, 0, false, "71"},
-                    OwnerBehaviour{"PiecesStopHalfWay", 32, true, 32, {100}, {"8"}, false, 0, false, "71"},
-                    OwnerBehaviour{"PiecesWithoutEnd", 32, true, 32, {100}, {}, false, 300000, false, "71"},
-                    OwnerBehaviour{"TargetsOfBytes", 8, false, 0, {}, {"6"}, false, 0, false, "761"},
-                    OwnerBehaviour{"TextAsAtoms", 32, false, 0, {}, {}, false, 0, true, "71"}),
+    testing::Values(
+        OwnerBehaviour{"Direct", 32, false, 0, {}, {"12"}, false, 0, false, "7121"},
+        OwnerBehaviour{"InPieces", 32, true, 32, {3}, {"1", "23"}, true, 0, false, "71231"},
+        OwnerBehaviour{"NegativeSize", 32, true, 32, {-1}, {"3"}, true, 0, false, "731"},
+        OwnerBehaviour{"HugeSize", 32, true, 32, {0x7FFFFFFF}, {"3"}, true, 0, false, "731"},
+        OwnerBehaviour{"SizeInOneByte", 32, true, 8, {4}, {"4"}, true, 0, false, "741"},
+        OwnerBehaviour{"NoSize", 32, true, 32, {}, {"5"}, true, 0, false, "751"},
+        OwnerBehaviour{"PiecesNeverCome", 32, true, 32, {100}, {}, false, 0, false, "71"},
+        OwnerBehaviour{"PiecesStopHalfWay", 32, true, 32, {100}, {"8"}, false, 0, false, "71"},
+        OwnerBehaviour{"PiecesWithoutEnd", 32, true, 32, {100}, {}, false, 300000, false, "71"},
+        OwnerBehaviour{"TargetsOfBytes", 8, false, 0, {}, {"6"}, false, 0, false, "761"},
+        OwnerBehaviour{"TextAsAtoms", 32, false, 0, {}, {}, false, 0, true, "71"},
+        // Bytes that are not text: nothing of them goes in.
+        OwnerBehaviour{"ByteFF", 32, false, 0, {}, {"\xFF"}, false, 0, false, "71"},
+        OwnerBehaviour{"InvalidUtf8",
+                       32,
+                       false,
+                       0,
+                       {},
+                       {"1\xFF"
+                        "2"},
+                       false,
+                       0,
+                       false,
+                       "71"},
+        OwnerBehaviour{"InvalidUtf8InPieces", 32, true, 32, {4}, {"1\xE2\x82", "\xFF"}, true, 0, false, "71"},
+        OwnerBehaviour{"NulInside",
+                       32,
+                       false,
+                       0,
+                       {},
+                       {std::string("1\0"
+                                    "2",
+                                    3)},
+                       false,
+                       0,
+                       false,
+                       "71"},
+        OwnerBehaviour{"NulAtTheEnd", 32, false, 0, {}, {std::string("2\0", 2)}, false, 0, false, "721"},
+        OwnerBehaviour{"Latin1String",
+                       32,
+                       false,
+                       0,
+                       {},
+                       {"2\xE9"},
+                       false,
+                       0,
+                       false,
+                       "72\xE9"
+                       "1",
+                       "STRING"},
+        OwnerBehaviour{"CompoundText", 32, false, 0, {}, {"2"}, false, 0, false, "71", "COMPOUND_TEXT"},
+        // An answer to what the program did not ask.
+        OwnerBehaviour{"AnotherTarget", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", "image/png"},
+        OwnerBehaviour{
+            "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"}),
     [](const testing::TestParamInfo<OwnerBehaviour> &info) { return info.param.name; });
 
 // Another program sends a SelectionNotify of its own making that names one of the window's
@@ -468,6 +605,81 @@ TEST(SelectionPaste, ForgedAnswerPastesNothing)
     });
 }
 
+// An owner that answers the first paste in pieces, and only once the user has moved on to HEX and
+// typed "1" (Late), or pasted again, which it answers at once with "5" (Again): the fields show
+// one number whatever comes. The first paste's pieces are read to their end.
+TEST(SelectionPaste, SlowPasteLeavesOneNumberInTheFields)
+{
+    const struct {
+        const char *name;
+        bool pasteAgain; // else Tab and "1"
+        Fields expected;
+    } rows[] = {
+        {"Late", false, {"1", "1", "1"}},
+        {"Again", true, {"75", "4B", "1001011"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Play([&](HWND hDlg) {
+            OtherClient other;
+            ASSERT_NE(other.display(), nullptr);
+            Display *d = other.display();
+            user::Type("7");
+            XSetSelectionOwner(d, other.A("CLIPBOARD"), other.window(), CurrentTime);
+            XSync(d, False);
+            xkeys::Tap(fl_display, XK_v, xkeys::kControl);
+            std::optional<XSelectionRequestEvent> slow;
+            std::vector<std::string> pieces{"12", ""};
+            const auto put = [&](const XSelectionRequestEvent &request, Atom type, const std::string &bytes) {
+                XChangeProperty(d, request.requestor, request.property, type, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+            };
+            other.Pump([&](const XEvent &e) {
+                if (e.type == SelectionRequest) {
+                    const XSelectionRequestEvent &request = e.xselectionrequest;
+                    const auto utf8 = static_cast<long>(other.A("UTF8_STRING"));
+                    if (request.target == other.A("TARGETS"))
+                        XChangeProperty(d, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char *>(&utf8), 1);
+                    else if (slow)
+                        put(request, other.A("UTF8_STRING"), "5");
+                    else {
+                        slow = request;
+                        XSelectInput(d, request.requestor, PropertyChangeMask);
+                        put(request, other.A("INCR"), "");
+                    }
+                    XEvent notify{};
+                    notify.xselection = {
+                        SelectionNotify,  0,           True, d, request.requestor, request.selection, request.target,
+                        request.property, request.time};
+                    XSendEvent(d, request.requestor, False, NoEventMask, &notify);
+                    XFlush(d);
+                    if (slow && request.target != other.A("TARGETS") && request.property == slow->property &&
+                        pieces.size() == 2) {
+                        if (row.pasteAgain)
+                            xkeys::Tap(fl_display, XK_v, xkeys::kControl);
+                        else {
+                            xkeys::Tap(fl_display, XK_Tab);
+                            xkeys::Tap(fl_display, XK_1);
+                        }
+                    }
+                }
+                if (slow && e.type == PropertyNotify && e.xproperty.window == slow->requestor &&
+                    e.xproperty.atom == slow->property && e.xproperty.state == PropertyDelete) {
+                    if (pieces.empty())
+                        return true; // the last, empty piece has been read
+                    put(*slow, other.A("UTF8_STRING"), pieces.front());
+                    pieces.erase(pieces.begin());
+                    XFlush(d);
+                }
+                return false;
+            });
+            EXPECT_TRUE(pieces.empty()) << "the first paste was not read to its end";
+            EXPECT_EQ(ReadFields(hDlg), row.expected);
+        });
+    }
+}
+
 // The root coordinates of a point of a field, `dx` pixels from its left edge, half-way down.
 std::pair<int, int> RootPoint(HWND hDlg, int id, int dx)
 {
@@ -483,7 +695,8 @@ std::pair<int, int> RootPoint(HWND hDlg, int id, int dx)
 // Text dragged from another program onto HEX goes in where it is dropped, as a paste: HEX takes
 // the focus and the other fields follow. Also with the pointer over the field before the drag and
 // entering the window again before the drop, as when the drag source lets its grab go. A drag
-// that leaves without a drop gives the focus back to DEC, where the next key goes.
+// that leaves without a drop gives the focus back to DEC, where the next key goes. Bytes that are
+// not text are refused, and the source is told; a drop from a window that did not enter is ignored.
 TEST(Drop, GoesInAtTheDropPointAsAPaste)
 {
     const struct {
@@ -493,11 +706,31 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
         bool inPieces;    // the dropped text comes by INCR
         Fields expected;
         int focus;
+        std::string dropped = "1";
+        bool fromAnotherSource = false; // the drop names a window other than the one that entered
     } rows[] = {
         {"PointerAway", false, true, false, {"511", "1FF", "111111111"}, IDC_HEX},
         {"PointerOverTheField", true, true, false, {"511", "1FF", "111111111"}, IDC_HEX},
         {"InPieces", false, true, true, {"511", "1FF", "111111111"}, IDC_HEX},
         {"LeavesWithoutDrop", false, false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
+        {"NotText",
+         false,
+         true,
+         false,
+         {"255", "FF", "11111111"},
+         IDC_HEX,
+         "1\xFF"
+         "2"},
+        {"NotTextInPieces",
+         false,
+         true,
+         true,
+         {"255", "FF", "11111111"},
+         IDC_HEX,
+         std::string("1\0"
+                     "2",
+                     3)},
+        {"FromAnotherSource", false, true, false, {"255", "FF", "11111111"}, IDC_HEX, "1", true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -548,46 +781,51 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
                 user::Type("1");
             } else {
                 movePointer(1);
-                send("XdndDrop", {source, 0, CurrentTime, 0, 0});
+                const long stranger = static_cast<long>(
+                    XCreateSimpleWindow(other.display(), DefaultRootWindow(other.display()), 0, 0, 1, 1, 0, 0, 0));
+                send("XdndDrop", {row.fromAnotherSource ? stranger : source, 0, CurrentTime, 0, 0});
                 bool finished = false;
-                std::vector<std::string> pieces{"1", ""};
-                other.Pump([&](const XEvent &e) {
-                    if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete && !pieces.empty()) {
-                        XChangeProperty(other.display(), e.xproperty.window, e.xproperty.atom, other.A("UTF8_STRING"),
-                                        8, PropModeReplace,
-                                        reinterpret_cast<const unsigned char *>(pieces.front().data()),
-                                        static_cast<int>(pieces.front().size()));
-                        pieces.erase(pieces.begin());
-                        XFlush(other.display());
-                    }
-                    if (e.type == SelectionRequest) {
-                        const XSelectionRequestEvent &request = e.xselectionrequest;
-                        const long size = 1;
-                        if (row.inPieces) {
-                            XSelectInput(other.display(), request.requestor, PropertyChangeMask);
-                            XChangeProperty(other.display(), request.requestor, request.property, other.A("INCR"), 32,
-                                            PropModeReplace, reinterpret_cast<const unsigned char *>(&size), 1);
-                        } else
-                            XChangeProperty(other.display(), request.requestor, request.property,
+                std::vector<std::string> pieces{row.dropped, ""};
+                other.Pump(
+                    [&](const XEvent &e) {
+                        if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete && !pieces.empty()) {
+                            XChangeProperty(other.display(), e.xproperty.window, e.xproperty.atom,
                                             other.A("UTF8_STRING"), 8, PropModeReplace,
-                                            reinterpret_cast<const unsigned char *>("1"), 1);
-                        XEvent notify{};
-                        notify.xselection = {SelectionNotify,
-                                             0,
-                                             True,
-                                             other.display(),
-                                             request.requestor,
-                                             request.selection,
-                                             request.target,
-                                             request.property,
-                                             request.time};
-                        XSendEvent(other.display(), request.requestor, False, NoEventMask, &notify);
-                        XFlush(other.display());
-                    }
-                    finished = e.type == ClientMessage && e.xclient.message_type == other.A("XdndFinished");
-                    return finished;
-                });
-                EXPECT_TRUE(finished);
+                                            reinterpret_cast<const unsigned char *>(pieces.front().data()),
+                                            static_cast<int>(pieces.front().size()));
+                            pieces.erase(pieces.begin());
+                            XFlush(other.display());
+                        }
+                        if (e.type == SelectionRequest) {
+                            const XSelectionRequestEvent &request = e.xselectionrequest;
+                            const long size = 1;
+                            if (row.inPieces) {
+                                XSelectInput(other.display(), request.requestor, PropertyChangeMask);
+                                XChangeProperty(other.display(), request.requestor, request.property, other.A("INCR"),
+                                                32, PropModeReplace, reinterpret_cast<const unsigned char *>(&size), 1);
+                            } else
+                                XChangeProperty(other.display(), request.requestor, request.property,
+                                                other.A("UTF8_STRING"), 8, PropModeReplace,
+                                                reinterpret_cast<const unsigned char *>(row.dropped.data()),
+                                                static_cast<int>(row.dropped.size()));
+                            XEvent notify{};
+                            notify.xselection = {SelectionNotify,
+                                                 0,
+                                                 True,
+                                                 other.display(),
+                                                 request.requestor,
+                                                 request.selection,
+                                                 request.target,
+                                                 request.property,
+                                                 request.time};
+                            XSendEvent(other.display(), request.requestor, False, NoEventMask, &notify);
+                            XFlush(other.display());
+                        }
+                        finished = e.type == ClientMessage && e.xclient.message_type == other.A("XdndFinished");
+                        return finished;
+                    },
+                    row.fromAnotherSource ? 300ms : 2s);
+                EXPECT_EQ(finished, !row.fromAnotherSource);
             }
             EXPECT_EQ(ReadFields(hDlg), row.expected);
             EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, row.focus));
