@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -261,16 +262,25 @@ void OnPiece(Paste &paste)
     WatchDeadlines();
 }
 
+// The paste under way that `matches`, or nullptr.
+Paste *FindPaste(const std::function<bool(const Paste &)> &matches)
+{
+    for (Paste &paste : g_pastes)
+        if (paste.window != None && matches(paste))
+            return &paste;
+    return nullptr;
+}
+
 int OnPasteEvent(void *xevent, void * /*data*/)
 {
     const auto *event = static_cast<const XEvent *>(xevent);
     if (event->type == SelectionNotify) {
         const XSelectionEvent &answer = event->xselection;
-        const auto ours = std::find_if(g_pastes.begin(), g_pastes.end(), [&](const Paste &paste) {
-            return paste.window != None && answer.requestor == paste.window && answer.selection == paste.selection &&
+        Paste *ours = FindPaste([&](const Paste &paste) {
+            return answer.requestor == paste.window && answer.selection == paste.selection &&
                    answer.target == paste.target && (answer.property == PropertyOf(paste) || answer.property == None);
         });
-        if (ours != g_pastes.end() && !ours->pieces)
+        if (ours != nullptr && !ours->pieces)
             OnAnswer(*ours, answer);
         // A late answer to the edit menu's question whether the clipboard holds text.
         else if (answer.property == g_atoms[kMenuProbe] && fl_find(answer.requestor) != nullptr)
@@ -278,11 +288,11 @@ int OnPasteEvent(void *xevent, void * /*data*/)
         return 1;
     }
     if (event->type == PropertyNotify && event->xproperty.state == PropertyNewValue) {
-        const auto ours = std::find_if(g_pastes.begin(), g_pastes.end(), [&](const Paste &paste) {
+        Paste *ours = FindPaste([&](const Paste &paste) {
             return paste.pieces && event->xproperty.window == paste.window &&
                    event->xproperty.atom == PropertyOf(paste);
         });
-        if (ours != g_pastes.end()) {
+        if (ours != nullptr) {
             OnPiece(*ours);
             return 1;
         }
