@@ -420,6 +420,22 @@ void SendXdnd(Display *display, Window to, const char *message, std::array<long,
     XSendEvent(display, to, False, NoEventMask, &event);
 }
 
+// The program copies "1" from DEC, and another client asks for it with the target: from a window
+// that is gone at once, or with a list of pairs for MULTIPLE.
+HostileCase CopiedTextAskedFor(const char *name, const char *target, bool gone)
+{
+    return {name, [=](Display *d, Window) {
+                CopyOne(d);
+                const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+                const long pair[] = {static_cast<long>(AtomOf(d, "UTF8_STRING")), 0x3FFFFFF};
+                XChangeProperty(d, requestor, AtomOf(d, "P"), AtomOf(d, "ATOM_PAIR"), 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(pair), 2);
+                XConvertSelection(d, AtomOf(d, "CLIPBOARD"), AtomOf(d, target), AtomOf(d, "P"), requestor, CurrentTime);
+                if (gone)
+                    XDestroyWindow(d, requestor);
+            }};
+}
+
 // A SelectionNotify that no request of the program's asked for, naming the property: on the
 // program's window after a paste that found no owner, with "666" in that property; or for a
 // window that does not exist.
@@ -461,24 +477,9 @@ TEST_P(HostileClient, LeavesTheProgramRunningWithNothingPasted)
 INSTANTIATE_TEST_SUITE_P(
     Blackbox, HostileClient,
     testing::Values(
-        HostileCase{"RequestorGoneAtOnce",
-                    [](Display *d, Window) {
-                        CopyOne(d);
-                        const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-                        XConvertSelection(d, AtomOf(d, "CLIPBOARD"), AtomOf(d, "UTF8_STRING"), AtomOf(d, "P"),
-                                          requestor, CurrentTime);
-                        XDestroyWindow(d, requestor);
-                    }},
-        HostileCase{"MultiplePairWithNoAtom",
-                    [](Display *d, Window) {
-                        CopyOne(d);
-                        const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-                        const long pair[] = {static_cast<long>(AtomOf(d, "UTF8_STRING")), 0x3FFFFFF};
-                        XChangeProperty(d, requestor, AtomOf(d, "P"), AtomOf(d, "ATOM_PAIR"), 32, PropModeReplace,
-                                        reinterpret_cast<const unsigned char *>(pair), 2);
-                        XConvertSelection(d, AtomOf(d, "CLIPBOARD"), AtomOf(d, "MULTIPLE"), AtomOf(d, "P"), requestor,
-                                          CurrentTime);
-                    }},
+        CopiedTextAskedFor("RequestorGoneAtOnce", "UTF8_STRING", true),
+        // A MULTIPLE pair whose property is an atom that does not exist.
+        CopiedTextAskedFor("MultiplePairWithNoAtom", "MULTIPLE", false),
         ForgedAnswer("AnswerForNoWindowInPrimary", "PRIMARY", false),
         ForgedAnswer("AnswerForNoWindowInClipboard", "CLIPBOARD", false),
         ForgedAnswer("AnswerForNoWindowInSecondary", "SECONDARY", false),

@@ -247,17 +247,12 @@ TEST(SelectionOwner, AnswersEachTargetAsAsked)
         ASSERT_TRUE(XFixesQueryExtension(other.display(), &xfixesEvent, &xfixesError));
         const ::Window owner = XGetSelectionOwner(other.display(), clipboard);
         XEvent forgedChange{};
-        auto &change = *reinterpret_cast<XFixesSelectionNotifyEvent *>(&forgedChange);
-        change = {xfixesEvent + XFixesSelectionNotify,
-                  0,
-                  True,
-                  other.display(),
-                  owner,
-                  XFixesSetSelectionOwnerNotify,
-                  owner,
-                  clipboard,
-                  4242,
-                  4242};
+        auto &change = reinterpret_cast<XFixesSelectionNotifyEvent &>(forgedChange);
+        change.type = xfixesEvent + XFixesSelectionNotify;
+        change.send_event = True;
+        change.window = owner;
+        change.selection = clipboard;
+        change.selection_timestamp = 4242;
         XSendEvent(other.display(), owner, False, NoEventMask, &forgedChange);
         XSync(other.display(), False);
         user::Settle();
@@ -331,35 +326,21 @@ TEST(SelectionOwner, StringIsLatin1)
         EXPECT_EQ(fltkhost::Latin1Of(row.utf8), row.latin1) << row.utf8;
 }
 
+// What the pastes below do not show: line ends, sequences cut short or too long, Latin-1's C1 bytes.
 TEST(PastedText, IsTextOrNothing)
 {
-    using fltkhost::TextEncoding;
+    using enum fltkhost::TextEncoding;
     const struct {
         std::string bytes;
-        TextEncoding encoding;
+        fltkhost::TextEncoding encoding;
         std::optional<std::string> text;
     } rows[] = {
-        {"255", TextEncoding::Utf8, "255"},
-        {"\xE2\x82\xAC\r\n1\r", TextEncoding::Utf8, "\xE2\x82\xAC\n1\n"},
-        {"\xFF", TextEncoding::Utf8, std::nullopt},
-        {"1\xFF"
-         "2",
-         TextEncoding::Utf8, std::nullopt},
-        {"1\xE2\x82", TextEncoding::Utf8, std::nullopt}, // cut short at the end
-        {"\xC0\xB1", TextEncoding::Utf8, std::nullopt},  // "1" in two bytes
-        {"\x85", TextEncoding::Utf8, std::nullopt},
-        {std::string("12\0\0", 4), TextEncoding::Utf8, "12"},
-        {std::string("1\0"
-                     "2",
-                     3),
-         TextEncoding::Utf8, std::nullopt},
-        {"abc\xE9", TextEncoding::Latin1, "abc\xC3\xA9"},
-        {"\xFF\x85", TextEncoding::Latin1, "\xC3\xBF\xC2\x85"},
-        {std::string("1\0"
-                     "2",
-                     3),
-         TextEncoding::Latin1, std::nullopt},
-        {"", TextEncoding::Utf8, ""},
+        {"\xE2\x82\xAC\r\n1\r", Utf8, "\xE2\x82\xAC\n1\n"},
+        {"1\xE2\x82", Utf8, std::nullopt},
+        {"\xC0\xB1", Utf8, std::nullopt},
+        {"\x85", Utf8, std::nullopt},
+        {"\xFF\x85", Latin1, "\xC3\xBF\xC2\x85"},
+        {"", Utf8, ""},
     };
     for (const auto &row : rows)
         EXPECT_EQ(fltkhost::PastedText(row.bytes, row.encoding), row.text) << testing::PrintToString(row.bytes);
@@ -535,45 +516,13 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerBehaviour{"TextAsAtoms", 32, false, 0, {}, {}, false, 0, true, "71"},
         // Bytes that are not text: nothing of them goes in.
         OwnerBehaviour{"ByteFF", 32, false, 0, {}, {"\xFF"}, false, 0, false, "71"},
-        OwnerBehaviour{"InvalidUtf8",
-                       32,
-                       false,
-                       0,
-                       {},
-                       {"1\xFF"
-                        "2"},
-                       false,
-                       0,
-                       false,
-                       "71"},
+        OwnerBehaviour{"InvalidUtf8", 32, false, 0, {}, {"1\xFFx"}, false, 0, false, "71"},
         OwnerBehaviour{"InvalidUtf8InPieces", 32, true, 32, {4}, {"1\xE2\x82", "\xFF"}, true, 0, false, "71"},
-        OwnerBehaviour{"NulInside",
-                       32,
-                       false,
-                       0,
-                       {},
-                       {std::string("1\0"
-                                    "2",
-                                    3)},
-                       false,
-                       0,
-                       false,
-                       "71"},
+        OwnerBehaviour{"NulInside", 32, false, 0, {}, {std::string("1\0x", 3)}, false, 0, false, "71"},
         OwnerBehaviour{"NulAtTheEnd", 32, false, 0, {}, {std::string("2\0", 2)}, false, 0, false, "721"},
-        OwnerBehaviour{"Latin1String",
-                       32,
-                       false,
-                       0,
-                       {},
-                       {"2\xE9"},
-                       false,
-                       0,
-                       false,
-                       "72\xE9"
-                       "1",
-                       "STRING"},
+        OwnerBehaviour{"Latin1String", 32, false, 0, {}, {"2\xE9"}, false, 0, false, "72\xE9\x31", "STRING"},
         OwnerBehaviour{"CompoundText", 32, false, 0, {}, {"2"}, false, 0, false, "71", "COMPOUND_TEXT"},
-        // An answer to what the program did not ask.
+        // Answers to what the program did not ask.
         OwnerBehaviour{"AnotherTarget", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", "image/png"},
         OwnerBehaviour{
             "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"}),
@@ -630,6 +579,8 @@ TEST(SelectionPaste, SlowPasteLeavesOneNumberInTheFields)
             xkeys::Tap(fl_display, XK_v, xkeys::kControl);
             std::optional<XSelectionRequestEvent> slow;
             std::vector<std::string> pieces{"12", ""};
+            bool lastRead = false;
+            bool answeredAgain = false;
             const auto put = [&](const XSelectionRequestEvent &request, Atom type, const std::string &bytes) {
                 XChangeProperty(d, request.requestor, request.property, type, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
@@ -641,9 +592,10 @@ TEST(SelectionPaste, SlowPasteLeavesOneNumberInTheFields)
                     if (request.target == other.A("TARGETS"))
                         XChangeProperty(d, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
                                         reinterpret_cast<const unsigned char *>(&utf8), 1);
-                    else if (slow)
+                    else if (slow) {
+                        answeredAgain = true;
                         put(request, other.A("UTF8_STRING"), "5");
-                    else {
+                    } else {
                         slow = request;
                         XSelectInput(d, request.requestor, PropertyChangeMask);
                         put(request, other.A("INCR"), "");
@@ -666,15 +618,17 @@ TEST(SelectionPaste, SlowPasteLeavesOneNumberInTheFields)
                 }
                 if (slow && e.type == PropertyNotify && e.xproperty.window == slow->requestor &&
                     e.xproperty.atom == slow->property && e.xproperty.state == PropertyDelete) {
-                    if (pieces.empty())
-                        return true; // the last, empty piece has been read
-                    put(*slow, other.A("UTF8_STRING"), pieces.front());
-                    pieces.erase(pieces.begin());
+                    lastRead = pieces.empty();
+                    if (!lastRead) {
+                        put(*slow, other.A("UTF8_STRING"), pieces.front());
+                        pieces.erase(pieces.begin());
+                    }
                     XFlush(d);
                 }
-                return false;
+                return lastRead && (answeredAgain || !row.pasteAgain);
             });
-            EXPECT_TRUE(pieces.empty()) << "the first paste was not read to its end";
+            user::Settle();
+            EXPECT_TRUE(lastRead) << "the first paste was not read to its end";
             EXPECT_EQ(ReadFields(hDlg), row.expected);
         });
     }
@@ -713,23 +667,8 @@ TEST(Drop, GoesInAtTheDropPointAsAPaste)
         {"PointerOverTheField", true, true, false, {"511", "1FF", "111111111"}, IDC_HEX},
         {"InPieces", false, true, true, {"511", "1FF", "111111111"}, IDC_HEX},
         {"LeavesWithoutDrop", false, false, false, {"2551", "9F7", "100111110111"}, IDC_DEC},
-        {"NotText",
-         false,
-         true,
-         false,
-         {"255", "FF", "11111111"},
-         IDC_HEX,
-         "1\xFF"
-         "2"},
-        {"NotTextInPieces",
-         false,
-         true,
-         true,
-         {"255", "FF", "11111111"},
-         IDC_HEX,
-         std::string("1\0"
-                     "2",
-                     3)},
+        {"NotText", false, true, false, {"255", "FF", "11111111"}, IDC_HEX, "1\xFFx"},
+        {"NotTextInPieces", false, true, true, {"255", "FF", "11111111"}, IDC_HEX, std::string("1\0x", 3)},
         {"FromAnotherSource", false, true, false, {"255", "FF", "11111111"}, IDC_HEX, "1", true},
     };
     for (const auto &row : rows) {
