@@ -458,6 +458,25 @@ HostileCase ForgedAnswer(const char *name, const char *property, bool toProgram)
         }};
 }
 
+// A drag source that enters, moves over DEC and is gone before the program answers.
+void DragSourceGoneAfterPosition(Display *d, Window program)
+{
+    const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, program, DefaultRootWindow(d), 40, 30, &x, &y, &child);
+    const auto from = static_cast<long>(source);
+    SendXdnd(d, program, "XdndEnter", {from, 4L << 24, static_cast<long>(AtomOf(d, "UTF8_STRING"))});
+    SendXdnd(d, program, "XdndPosition", {from, 0, (x << 16) | y, CurrentTime});
+    XDestroyWindow(d, source);
+}
+
+void DropWithoutEnter(Display *d, Window program)
+{
+    SendXdnd(d, program, "XdndDrop", {static_cast<long>(DefaultRootWindow(d)), 0, CurrentTime});
+}
+
 class HostileClient : public Blackbox, public testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileClient, LeavesTheProgramRunningWithNothingPasted)
@@ -474,37 +493,21 @@ TEST_P(HostileClient, LeavesTheProgramRunningWithNothingPasted)
     EXPECT_EQ(m_program.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blackbox, HostileClient,
-    testing::Values(
-        CopiedTextAskedFor("RequestorGoneAtOnce", "UTF8_STRING", true),
-        // A MULTIPLE pair whose property is an atom that does not exist.
-        CopiedTextAskedFor("MultiplePairWithNoAtom", "MULTIPLE", false),
-        ForgedAnswer("AnswerForNoWindowInPrimary", "PRIMARY", false),
-        ForgedAnswer("AnswerForNoWindowInClipboard", "CLIPBOARD", false),
-        ForgedAnswer("AnswerForNoWindowInSecondary", "SECONDARY", false),
-        ForgedAnswer("AnswerForNoWindowInMenuProbe", "ZAHLIX_CLIPBOARD_TARGETS", false),
-        HostileCase{
-            "DragSourceGoneAfterPosition",
-            [](Display *d, Window program) {
-                const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-                int x = 0;
-                int y = 0;
-                Window child = 0;
-                XTranslateCoordinates(d, program, DefaultRootWindow(d), 40, 30, &x, &y, &child);
-                const auto from = static_cast<long>(source);
-                SendXdnd(d, program, "XdndEnter", {from, 4L << 24, static_cast<long>(AtomOf(d, "UTF8_STRING"))});
-                SendXdnd(d, program, "XdndPosition", {from, 0, (x << 16) | y, CurrentTime});
-                XDestroyWindow(d, source);
-            }},
-        HostileCase{"DropWithoutEnter",
-                    [](Display *d, Window program) {
-                        SendXdnd(d, program, "XdndDrop", {static_cast<long>(DefaultRootWindow(d)), 0, CurrentTime});
-                    }},
-        ForgedAnswer("ForgedAnswerInPrimary", "PRIMARY", true),
-        ForgedAnswer("ForgedAnswerInClipboard", "CLIPBOARD", true),
-        ForgedAnswer("ForgedAnswerInSecondary", "SECONDARY", true)),
-    [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Blackbox, HostileClient,
+                         testing::Values(CopiedTextAskedFor("RequestorGoneAtOnce", "UTF8_STRING", true),
+                                         // A MULTIPLE pair whose property is an atom that does not exist.
+                                         CopiedTextAskedFor("MultiplePairWithNoAtom", "MULTIPLE", false),
+                                         ForgedAnswer("AnswerForNoWindowInPrimary", "PRIMARY", false),
+                                         ForgedAnswer("AnswerForNoWindowInClipboard", "CLIPBOARD", false),
+                                         ForgedAnswer("AnswerForNoWindowInSecondary", "SECONDARY", false),
+                                         ForgedAnswer("AnswerForNoWindowInMenuProbe", "ZAHLIX_CLIPBOARD_TARGETS",
+                                                      false),
+                                         HostileCase{"DragSourceGoneAfterPosition", DragSourceGoneAfterPosition},
+                                         HostileCase{"DropWithoutEnter", DropWithoutEnter},
+                                         ForgedAnswer("ForgedAnswerInPrimary", "PRIMARY", true),
+                                         ForgedAnswer("ForgedAnswerInClipboard", "CLIPBOARD", true),
+                                         ForgedAnswer("ForgedAnswerInSecondary", "SECONDARY", true)),
+                         [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 struct CloseCase {
     const char *name;
