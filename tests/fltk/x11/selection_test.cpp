@@ -536,11 +536,10 @@ TEST(SelectionPaste, ForgedAnswerPastesNothing)
         OtherClient other;
         ASSERT_NE(other.display(), nullptr);
         user::Type("7");
-        // A paste that the owner never answers: FLTK has a requestor to paste into.
+        // A paste that the owner never answers: one is waiting.
         XSetSelectionOwner(other.display(), other.A("CLIPBOARD"), other.window(), CurrentTime);
         XSync(other.display(), False);
-        user::Settle(); // the program has seen that it no longer owns the clipboard
-        Fl::paste(Input(hDlg, IDC_DEC), 1);
+        fltkhost::PasteSelection(Input(hDlg, IDC_DEC), true);
         const ::Window window = fl_xid(&ShownWindow());
         XEvent notify{};
         notify.xselection = {
