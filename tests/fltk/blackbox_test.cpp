@@ -203,13 +203,18 @@ protected:
             XCloseDisplay(m_display);
     }
 
-    // Asks the window manager to activate the window, as a pager would, and waits until it has.
+    // Asks the window manager to activate the window, as a pager would, and waits until it has
+    // and the keys go to the window: under load, keys typed as soon as the active window was
+    // announced went elsewhere.
     bool Activate()
     {
         AskWindowManager(m_display, m_window, "_NET_ACTIVE_WINDOW", 2);
         return WaitFor([&] {
             const auto active = Cardinals(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-            return active.size() == 1 && active[0] == m_window;
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_display, &focus, &revert);
+            return active.size() == 1 && active[0] == m_window && focus == m_window;
         });
     }
 
