@@ -377,6 +377,10 @@ Fl_Input &Input(HWND hDlg, int id)
     return *static_cast<Fl_Input *>(ShownWindow().WidgetOf(GetDlgItem(hDlg, id)));
 }
 
+// What the user does while a paste runs: types "1", moves on to HEX with Tab and types "1" there,
+// or pastes again, which the owner answers at once with "5".
+enum class Meanwhile { TypeOne, TabThenOne, PasteAgain };
+
 // How an owner of the clipboard answers a paste: the list of targets, then the text, directly or
 // in pieces (INCR), as an honest owner does or as a careless or hostile one might.
 struct OwnerBehaviour {
@@ -393,6 +397,8 @@ struct OwnerBehaviour {
     const char *textType = "UTF8_STRING";
     const char *answerTarget = nullptr;    // the notify names another target than the one asked for
     const char *answerSelection = nullptr; // or another selection
+    Meanwhile meanwhile = Meanwhile::TypeOne;
+    bool piecesAfterUser = false; // the pieces come only once the user has acted, then the row waits
 };
 
 class HostileOwner : public testing::TestWithParam<OwnerBehaviour> {};
@@ -402,8 +408,9 @@ void PrintTo(const OwnerBehaviour &param, std::ostream *out)
     *out << param.name;
 }
 
-// Answers the program's requests for the clipboard as the row says, and types "1" into the field
-// while the paste runs: the program handles the key before or after the paste, never drops it.
+// Answers the program's requests for the clipboard as the row says, and acts as the user while the
+// paste runs: the program handles the keys before or after the paste, never drops them, and the
+// fields show one number whatever comes.
 TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
 {
     const OwnerBehaviour &row = GetParam();
@@ -416,6 +423,7 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
         XSync(d, False);
         xkeys::Tap(fl_display, XK_v, xkeys::kControl);
         bool typed = false;
+        bool pieceAsked = false; // while the row holds its pieces back
         int textRequests = 0;
         std::size_t piece = 0;
         std::optional<XSelectionRequestEvent> incr;
@@ -461,6 +469,8 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                         reply(request, XA_ATOM, row.targetsFormat, atoms, row.targetsFormat == 32 ? 1 : 64);
                     } else if (++textRequests > 3) {
                         return true; // asked again and again: fails below
+                    } else if (incr) {
+                        reply(request, other.A("UTF8_STRING"), 8, "5", 1); // the second paste
                     } else if (row.textAsAtoms) {
                         const long atom = static_cast<long>(XA_STRING);
                         reply(request, XA_ATOM, 32, &atom, 1);
@@ -478,18 +488,27 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                               static_cast<int>(row.pieces[0].size()));
                 }
                 if (incr && e.type == PropertyNotify && e.xproperty.window == incr->requestor &&
-                    e.xproperty.atom == incr->property && e.xproperty.state == PropertyDelete)
-                    nextPiece();
+                    e.xproperty.atom == incr->property && e.xproperty.state == PropertyDelete) {
+                    pieceAsked = row.piecesAfterUser && !typed;
+                    if (!pieceAsked)
+                        nextPiece();
+                }
                 return false;
             },
             fltkhost::kPieceWait + 1s,
             [&] {
                 if (!typed && Clock::now() - start > 300ms) {
                     typed = true;
-                    xkeys::Tap(fl_display, XK_1);
+                    if (row.meanwhile == Meanwhile::TabThenOne)
+                        xkeys::Tap(fl_display, XK_Tab);
+                    xkeys::Tap(fl_display, row.meanwhile == Meanwhile::PasteAgain ? XK_v : XK_1,
+                               row.meanwhile == Meanwhile::PasteAgain ? xkeys::kControl : xkeys::kNone);
+                    if (pieceAsked)
+                        nextPiece();
                 }
-                // A row that pastes nothing waits until the transfer must have ended.
-                return typed && std::string(row.expected) != "71" && FieldText(hDlg, IDC_DEC) == row.expected;
+                // A row that pastes nothing, or late, waits until the transfer must have ended.
+                return typed && std::string(row.expected) != "71" && !row.piecesAfterUser &&
+                       FieldText(hDlg, IDC_DEC) == row.expected;
             });
         EXPECT_LE(textRequests, 3) << "the program asked for the text again and again";
         EXPECT_EQ(FieldText(hDlg, IDC_DEC), row.expected);
@@ -525,7 +544,38 @@ INSTANTIATE_TEST_SUITE_P(
         // Answers to what the program did not ask.
         OwnerBehaviour{"AnotherTarget", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", "image/png"},
         OwnerBehaviour{
-            "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"}),
+            "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"},
+        // A slow paste: the user left the field before its text came, or pasted again meanwhile.
+        OwnerBehaviour{"LateAfterTab",
+                       32,
+                       true,
+                       32,
+                       {2},
+                       {"12"},
+                       true,
+                       0,
+                       false,
+                       "1",
+                       "UTF8_STRING",
+                       nullptr,
+                       nullptr,
+                       Meanwhile::TabThenOne,
+                       true},
+        OwnerBehaviour{"PastedAgain",
+                       32,
+                       true,
+                       32,
+                       {2},
+                       {"12"},
+                       true,
+                       0,
+                       false,
+                       "75",
+                       "UTF8_STRING",
+                       nullptr,
+                       nullptr,
+                       Meanwhile::PasteAgain,
+                       true}),
     [](const testing::TestParamInfo<OwnerBehaviour> &info) { return info.param.name; });
 
 // Another program sends a SelectionNotify of its own making that names one of the window's
@@ -551,86 +601,6 @@ TEST(SelectionPaste, ForgedAnswerPastesNothing)
         EXPECT_EQ(FieldText(hDlg, IDC_DEC), "7");
         EXPECT_EQ(other.Read(window, other.A("WM_NAME"), false).bytes, "Zahlix");
     });
-}
-
-// An owner that answers the first paste in pieces, and only once the user has moved on to HEX and
-// typed "1" (Late), or pasted again, which it answers at once with "5" (Again): the fields show
-// one number whatever comes. The first paste's pieces are read to their end.
-TEST(SelectionPaste, SlowPasteLeavesOneNumberInTheFields)
-{
-    const struct {
-        const char *name;
-        bool pasteAgain; // else Tab and "1"
-        Fields expected;
-    } rows[] = {
-        {"Late", false, {"1", "1", "1"}},
-        {"Again", true, {"75", "4B", "1001011"}},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        Play([&](HWND hDlg) {
-            OtherClient other;
-            ASSERT_NE(other.display(), nullptr);
-            Display *d = other.display();
-            user::Type("7");
-            XSetSelectionOwner(d, other.A("CLIPBOARD"), other.window(), CurrentTime);
-            XSync(d, False);
-            xkeys::Tap(fl_display, XK_v, xkeys::kControl);
-            std::optional<XSelectionRequestEvent> slow;
-            std::vector<std::string> pieces{"12", ""};
-            bool lastRead = false;
-            bool answeredAgain = false;
-            const auto put = [&](const XSelectionRequestEvent &request, Atom type, const std::string &bytes) {
-                XChangeProperty(d, request.requestor, request.property, type, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
-            };
-            other.Pump([&](const XEvent &e) {
-                if (e.type == SelectionRequest) {
-                    const XSelectionRequestEvent &request = e.xselectionrequest;
-                    const auto utf8 = static_cast<long>(other.A("UTF8_STRING"));
-                    if (request.target == other.A("TARGETS"))
-                        XChangeProperty(d, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                                        reinterpret_cast<const unsigned char *>(&utf8), 1);
-                    else if (slow) {
-                        answeredAgain = true;
-                        put(request, other.A("UTF8_STRING"), "5");
-                    } else {
-                        slow = request;
-                        XSelectInput(d, request.requestor, PropertyChangeMask);
-                        put(request, other.A("INCR"), "");
-                    }
-                    XEvent notify{};
-                    notify.xselection = {
-                        SelectionNotify,  0,           True, d, request.requestor, request.selection, request.target,
-                        request.property, request.time};
-                    XSendEvent(d, request.requestor, False, NoEventMask, &notify);
-                    XFlush(d);
-                    if (slow && request.target != other.A("TARGETS") && request.property == slow->property &&
-                        pieces.size() == 2) {
-                        if (row.pasteAgain)
-                            xkeys::Tap(fl_display, XK_v, xkeys::kControl);
-                        else {
-                            xkeys::Tap(fl_display, XK_Tab);
-                            xkeys::Tap(fl_display, XK_1);
-                        }
-                    }
-                }
-                if (slow && e.type == PropertyNotify && e.xproperty.window == slow->requestor &&
-                    e.xproperty.atom == slow->property && e.xproperty.state == PropertyDelete) {
-                    lastRead = pieces.empty();
-                    if (!lastRead) {
-                        put(*slow, other.A("UTF8_STRING"), pieces.front());
-                        pieces.erase(pieces.begin());
-                    }
-                    XFlush(d);
-                }
-                return lastRead && (answeredAgain || !row.pasteAgain);
-            });
-            user::Settle();
-            EXPECT_TRUE(lastRead) << "the first paste was not read to its end";
-            EXPECT_EQ(ReadFields(hDlg), row.expected);
-        });
-    }
 }
 
 // The root coordinates of a point of a field, `dx` pixels from its left edge, half-way down.
