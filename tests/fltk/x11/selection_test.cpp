@@ -395,11 +395,17 @@ struct OwnerBehaviour {
     bool textAsAtoms;         // the text answered as a list of atoms
     const char *expected;     // DEC afterwards: "7" typed, the paste at the caret, "1" typed while it runs
     const char *textType = "UTF8_STRING";
-    const char *answerTarget = nullptr;    // the notify names another target than the one asked for
-    const char *answerSelection = nullptr; // or another selection
-    Meanwhile meanwhile = Meanwhile::TypeOne;
-    bool piecesAfterUser = false; // the pieces come only once the user has acted, then the row waits
+    const char *answerTarget = nullptr;       // the notify names another target than the one asked for
+    const char *answerSelection = nullptr;    // or another selection
+    Meanwhile meanwhile = Meanwhile::TypeOne; // else the pieces come only once the user has acted
 };
+
+OwnerBehaviour SlowPaste(const char *name, Meanwhile meanwhile, const char *expected)
+{
+    OwnerBehaviour row{name, 32, true, 32, {2}, {"12"}, true, 0, false, expected};
+    row.meanwhile = meanwhile;
+    return row;
+}
 
 class HostileOwner : public testing::TestWithParam<OwnerBehaviour> {};
 
@@ -489,7 +495,7 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                 }
                 if (incr && e.type == PropertyNotify && e.xproperty.window == incr->requestor &&
                     e.xproperty.atom == incr->property && e.xproperty.state == PropertyDelete) {
-                    pieceAsked = row.piecesAfterUser && !typed;
+                    pieceAsked = row.meanwhile != Meanwhile::TypeOne && !typed;
                     if (!pieceAsked)
                         nextPiece();
                 }
@@ -507,7 +513,7 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                         nextPiece();
                 }
                 // A row that pastes nothing, or late, waits until the transfer must have ended.
-                return typed && std::string(row.expected) != "71" && !row.piecesAfterUser &&
+                return typed && std::string(row.expected) != "71" && row.meanwhile == Meanwhile::TypeOne &&
                        FieldText(hDlg, IDC_DEC) == row.expected;
             });
         EXPECT_LE(textRequests, 3) << "the program asked for the text again and again";
@@ -546,36 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerBehaviour{
             "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"},
         // A slow paste: the user left the field before its text came, or pasted again meanwhile.
-        OwnerBehaviour{"LateAfterTab",
-                       32,
-                       true,
-                       32,
-                       {2},
-                       {"12"},
-                       true,
-                       0,
-                       false,
-                       "1",
-                       "UTF8_STRING",
-                       nullptr,
-                       nullptr,
-                       Meanwhile::TabThenOne,
-                       true},
-        OwnerBehaviour{"PastedAgain",
-                       32,
-                       true,
-                       32,
-                       {2},
-                       {"12"},
-                       true,
-                       0,
-                       false,
-                       "75",
-                       "UTF8_STRING",
-                       nullptr,
-                       nullptr,
-                       Meanwhile::PasteAgain,
-                       true}),
+        SlowPaste("LateAfterTab", Meanwhile::TabThenOne, "1"), SlowPaste("PastedAgain", Meanwhile::PasteAgain, "75")),
     [](const testing::TestParamInfo<OwnerBehaviour> &info) { return info.param.name; });
 
 // Another program sends a SelectionNotify of its own making that names one of the window's
