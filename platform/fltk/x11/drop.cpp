@@ -1,3 +1,5 @@
+// FLTK 1.3 took any XdndDrop for the end of the drag in progress, whoever sent it, and asked for
+// the text in whatever type the XdndEnter listed first, none at all without an XdndEnter.
 #include "platform/fltk/x11/drop.h"
 
 #include "platform/fltk/x11/selection_paste.h"

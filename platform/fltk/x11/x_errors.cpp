@@ -1,3 +1,5 @@
+// Xlib calls the handler for every error of every display, in the order the requests were made;
+// a request's serial ties its error to it. The handler makes no request, as Xlib requires.
 #include "platform/fltk/x11/x_errors.h"
 
 #include <algorithm>
