@@ -53,7 +53,7 @@ void OnEnter(const XClientMessageEvent &enter)
 void OnDrop(const XClientMessageEvent &drop)
 {
     const Window source = g_drag.source;
-    const Atom type = TextTypeOf(g_drag.types.data(), g_drag.types.size());
+    const Atom type = TextTypeOf(g_drag.types);
     g_drag = {};
     fl_event_time = static_cast<unsigned long>(drop.data.l[2]);
     Fl_Window *window = fl_find(drop.window);

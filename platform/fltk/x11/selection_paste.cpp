@@ -9,6 +9,7 @@
 #include "platform/fltk/x11/pasted_text.h"
 #include "platform/fltk/x11/selection_owner.h"
 #include "platform/fltk/x11/x_errors.h"
+#include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
@@ -168,12 +169,11 @@ void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window 
 
 // Reads what the owner put in the property, deleting it, which asks an INCR owner for the next
 // piece. False where it is not 8-bit data, or the text would grow too large.
-bool ReadProperty(Paste &paste, Atom &type, std::size_t &count)
+bool ReadProperty(Paste &paste, Atom &type)
 {
     constexpr long kChunk = 65536; // in 4-byte units: 256 KiB a round trip
     long offset = 0;
     unsigned long after = 0;
-    count = 0;
     do {
         int format = 0;
         unsigned long items = 0;
@@ -192,30 +192,17 @@ bool ReadProperty(Paste &paste, Atom &type, std::size_t &count)
             return true;
         if (!bytes || !fits)
             return false;
-        count += items;
         offset += static_cast<long>(items / 4);
     } while (after != 0);
     return true;
 }
 
-// The owner's list of targets: the first type of text offered, else UTF-8 text all the same.
+// The owner's list of targets (typed ATOM or TARGETS, as owners differ): the first type of text
+// offered, else UTF-8 text all the same.
 Atom TextTarget(const Paste &paste)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    Atom chosen = g_atoms[kUtf8String];
-    if (XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), 0, 4096, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && (type == XA_ATOM || type == g_atoms[kTargets])) {
-        if (const Atom offered = TextTypeOf(reinterpret_cast<const unsigned long *>(data), count); offered != None)
-            chosen = offered;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return chosen;
+    const Atom offered = TextTypeOf(ListProperty(fl_display, paste.window, PropertyOf(paste), AnyPropertyType, true));
+    return offered != None ? offered : g_atoms[kUtf8String];
 }
 
 void OnAnswer(Paste &paste, const XSelectionEvent &answer)
@@ -228,8 +215,7 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
         Ask(paste, TextTarget(paste), answer.time);
         return;
     }
-    std::size_t count = 0;
-    if (!ReadProperty(paste, paste.type, count)) {
+    if (!ReadProperty(paste, paste.type)) {
         End(paste, false);
     } else if (paste.type == g_atoms[kIncr]) {
         paste.pieces = true;
@@ -242,22 +228,18 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
 
 void OnPiece(Paste &paste)
 {
+    const std::size_t before = paste.bytes.size();
     Atom type = None;
-    std::size_t count = 0;
-    const Atom textType = paste.type;
-    if (!ReadProperty(paste, type, count)) {
+    // An empty piece ends the text; pieces of mixed types are no one text.
+    if (!ReadProperty(paste, type) || (paste.bytes.size() > before && paste.type != None && type != paste.type)) {
         End(paste, false);
         return;
     }
-    if (count == 0) {
+    if (paste.bytes.size() == before) {
         End(paste, true);
         return;
     }
-    paste.type = textType != None ? textType : type;
-    if (type != paste.type) {
-        End(paste, false); // pieces of mixed types are no one text
-        return;
-    }
+    paste.type = type;
     paste.until = Clock::now() + kPieceWait;
     WatchDeadlines();
 }
@@ -302,10 +284,10 @@ int OnPasteEvent(void *xevent, void * /*data*/)
 
 } // namespace
 
-Atom TextTypeOf(const unsigned long *offered, std::size_t count)
+Atom TextTypeOf(const std::vector<unsigned long> &offered)
 {
     for (const Atom wanted : {g_atoms[kUtf8String], g_atoms[kTextPlainUtf8], Atom{XA_STRING}, g_atoms[kTextPlain]})
-        if (std::find(offered, offered + count, wanted) != offered + count)
+        if (std::find(offered.begin(), offered.end(), wanted) != offered.end())
             return wanted;
     return None;
 }

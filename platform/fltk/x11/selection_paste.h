@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 class Fl_Widget;
 
@@ -23,7 +24,7 @@ constexpr std::size_t kLargestPaste = std::size_t{4} << 20U;
 
 // The type of text to ask an owner or a drag source for, of those that it offers: the first of
 // those read as text, by preference; None where it offers none of them.
-Atom TextTypeOf(const unsigned long *offered, std::size_t count);
+Atom TextTypeOf(const std::vector<unsigned long> &offered);
 
 // Starts watching the answers to this program's selection requests. The display must be open.
 // Once is enough.

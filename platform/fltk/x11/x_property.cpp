@@ -13,7 +13,7 @@ std::vector<unsigned long> ListProperty(Display *display, Window window, Atom pr
     std::vector<unsigned long> items;
     if (XGetWindowProperty(display, window, property, 0, 4096, remove ? True : False, type, &actual, &format, &count,
                            &after, &data) == Success &&
-        data != nullptr && actual == type && format == 32) {
+        data != nullptr && (type == AnyPropertyType || actual == type) && format == 32) {
         const auto *first = reinterpret_cast<const unsigned long *>(data);
         items.assign(first, first + count);
     }

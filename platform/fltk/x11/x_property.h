@@ -10,8 +10,9 @@
 
 namespace fltkhost {
 
-// The items of a property of the given type (XA_ATOM, XA_CARDINAL), as Xlib hands 32-bit items:
-// one long each. Nothing when the property is missing or of another type or format. With
+// The items of a property of the given type (XA_ATOM, XA_CARDINAL, or AnyPropertyType), as Xlib
+// hands 32-bit items: one long each. Nothing when the property is missing or of another type or
+// format. With
 // `remove`, the property is deleted once read, as a requestor does with a selection's answer.
 std::vector<unsigned long> ListProperty(Display *display, Window window, Atom property, Atom type, bool remove = false);
 
