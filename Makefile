@@ -1,6 +1,7 @@
 # Zahlix on Debian 12 or newer. Each target installs the packages it uses that are missing:
 # `make run` builds and starts the program (`make run-windows`: under Wine); `make test` builds
-# and tests every preset through CTest; `make dist` builds the release files into build/dist/.
+# and tests every preset through CTest; `make dist` builds the release files into build/dist/;
+# `make install` builds the .deb and installs it with apt, `make uninstall` removes it again.
 
 PRESETS := linux linux-sanitize windows windows64
 
@@ -21,6 +22,8 @@ PACKAGES_tests := clang libclang-rt-dev clang-format clang-tidy libgtest-dev lib
 PACKAGES_windows := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 # Wine runs the Windows program; its 32-bit half is the only package that needs the i386 lists.
 PACKAGES_wine := wine wine64 wine32:i386
+# The .deb: file, which cpack's dpkg-shlibdeps runs on the program.
+PACKAGES_deb := file
 # The release: git for the source archive.
 PACKAGES_release := git
 # The window managers and compositors of the desktop test, xrandr for its two monitors, and the
@@ -33,13 +36,14 @@ GROUP_NAMES_run := build and run
 GROUP_NAMES_tests := tests
 GROUP_NAMES_windows := Windows build
 GROUP_NAMES_wine := Wine
+GROUP_NAMES_deb := the .deb
 GROUP_NAMES_release := release
 GROUP_NAMES_desktops := desktops
 GROUP_NAMES_reader := screen reader
 # Installs the missing packages of the groups given.
 install = @tools/install-packages.sh $(foreach g,$(1),"$(GROUP_NAMES_$(g))=$(PACKAGES_$(g))")
 
-.PHONY: all deps build test run run-windows dist clean
+.PHONY: all deps build test run run-windows dist install uninstall clean
 
 all: build
 
@@ -71,8 +75,24 @@ run-windows:
 
 # The release files: both zips, the .deb, a source archive, BUILDINFO and SHA256SUMS.
 dist:
-	$(call install,run windows release)
+	$(call install,run deb windows release)
 	@tools/make-dist.sh
+
+# apt-get as root: through sudo for a user who is not root.
+apt_get = $(if $(filter 0,$(shell id -u)),,sudo) apt-get
+
+# Builds the .deb as make dist does and installs it with apt, so that dpkg owns every file it puts
+# under /usr and apt brings what it depends on. --reinstall: a build of newer sources with the
+# same version replaces the files installed before.
+install:
+	$(call install,run deb)
+	@tools/make-dist.sh --deb
+	@$(apt_get) install -y --reinstall ./build/release-linux/package/zahlix_*.deb
+
+# Purge, not remove: the package has no configuration files, so both leave nothing of it today;
+# purge keeps it so should it ever get some. The packages that building it needed stay.
+uninstall:
+	@if dpkg -s zahlix >/dev/null 2>&1; then $(apt_get) purge -y zahlix; else echo "make uninstall: zahlix is not installed"; fi
 
 clean:
 	rm -rf build

@@ -5,16 +5,21 @@
 #
 #     tools/make-dist.sh [--no-source]      (make dist runs it; --no-source: no source archive,
 #                                            for a tree that is no git checkout)
+#     tools/make-dist.sh --deb              (make install runs it: the .deb alone, left in
+#                                            build/release-linux/package/, and nothing in build/dist)
 #
 # Each package is built by its preset (linux, windows, windows64) in a build folder of its own,
 # build/release-PRESET, without the tests. Every build of one source gives the same bytes; see
 # README.md for how to check that.
 set -eu
 source_archive=1
+deb_only=0
+presets="linux windows windows64"
 case ${1:-} in
 --no-source) source_archive=0 ;;
+--deb) source_archive=0 deb_only=1 presets=linux ;;
 "") ;;
-*) echo "usage: tools/make-dist.sh [--no-source]" >&2; exit 2 ;;
+*) echo "usage: tools/make-dist.sh [--no-source | --deb]" >&2; exit 2 ;;
 esac
 cd "$(dirname "$0")/.."
 dist=build/dist
@@ -31,7 +36,7 @@ if [ "$source_archive" -eq 1 ]; then
     fi
 fi
 
-for preset in linux windows windows64; do
+for preset in $presets; do
     echo "make-dist.sh: building the $preset preset in build/release-$preset"
     cmake --preset "$preset" -B "build/release-$preset" -DBUILD_TESTING=OFF >/dev/null
     cmake --build "build/release-$preset" >/dev/null
@@ -41,6 +46,10 @@ epoch=$(sed -n 's/^set(ENV{SOURCE_DATE_EPOCH} \([0-9]*\))$/\1/p' build/release-l
 rm -rf build/release-linux/package
 cpack -G DEB -B build/release-linux/package --config build/release-linux/CPackConfig.cmake >build/release-linux/cpack.log 2>&1 ||
     { cat build/release-linux/cpack.log >&2; exit 1; }
+if [ "$deb_only" -eq 1 ]; then
+    echo "make-dist.sh: the package is $(echo build/release-linux/package/zahlix_"$version"_*.deb)"
+    exit 0
+fi
 
 rm -rf "$dist"
 mkdir -p "$dist"
