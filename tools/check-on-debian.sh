@@ -20,8 +20,12 @@
 # how many MiB apt downloaded for it, and the seconds from make run's start to the window, and
 # presses Escape, which ends the program. The display (Xvfb, on a free display number) and the
 # window search (xdotool) are the check's own: they run on the host, installed there if missing,
-# and DIR sees the display only through /tmp/.X11-unix. Exits with 0 only if the window showed.
-# make run's output stays in DIR/root/make-run.log.
+# and DIR sees the display only through /tmp/.X11-unix. Then `make install` runs, and the check
+# prints the packages and MiB it added to make run's and the installed size of zahlix, and checks
+# that dpkg has zahlix installed with every file of its .deb there, among them a desktop entry and
+# the icons; then `make uninstall`, after which none of them may be left. Exits with 0 only if the
+# window showed and install and uninstall did all that. The output of make run, make install and
+# make uninstall stays in DIR/root/make-run.log, make-install.log and make-uninstall.log.
 #
 # /proc, /sys, /dev, /dev/pts (and /tmp/.X11-unix) are bound into DIR only in a mount namespace of
 # this script's own: they go when it ends, however it ends. A bind mount left inside DIR would
@@ -192,7 +196,8 @@ done
 display=:$(head -n 1 "$work/display")
 echo "check-on-debian.sh: Xvfb on $display"
 
-# What make run adds: the installed packages, and the bytes of the .deb files apt keeps.
+# What make run or make install adds: the installed packages, and the bytes of the .deb files apt
+# keeps.
 packages() { dpkg-query --admindir="$dir/var/lib/dpkg" -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 deb_bytes() { find "$dir/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 # The sum, in MiB, of the sizes that apt printed after the words $1 ("Need to get", "Fetched").
@@ -203,13 +208,14 @@ apt_mib() {
              END { printf "%.1f", s / 1048576 }'
 }
 say() { echo "check-on-debian.sh: first run on $suite: $*"; }
-# Says what make run has added so far, also when it failed: the packages, and apt's downloads.
+# Says what the target $1 (make run, make install) has added so far, also when it failed: the
+# packages, and apt's downloads, which it reads in $log.
 say_added() {
     local cached apt_said
     packages >"$work/after"
     cached=$(awk -v a="$bytes_before" -v b="$(deb_bytes)" 'BEGIN { printf "%.1f", (b - a) / 1048576 }')
     apt_said=$(grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$log" | paste -sd ';' || true)
-    say "make run installed $(comm -13 "$work/before" "$work/after" | wc -l) packages (apt: ${apt_said:-nothing})"
+    say "$1 installed $(comm -13 "$work/before" "$work/after" | wc -l) packages (apt: ${apt_said:-nothing})"
     say "apt downloaded $(apt_mib 'Need to get') MiB of packages ($cached MiB of them kept in /var/cache/apt/archives)" \
         "and $(apt_mib Fetched) MiB in all, with the package lists"
 }
@@ -240,14 +246,14 @@ until window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zahlix$' 2
     if [ -n "$failed" ]; then
         echo "check-on-debian.sh: $failed; the last lines of its output:" >&2
         tail -n 30 "$log" >&2
-        say_added
+        say_added "make run"
         took "the whole first run on $suite" "$start"
         exit 1
     fi
     sleep 0.5
 done
 to_window=$(awk -v a="$run_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-say_added
+say_added "make run"
 say "the window showed $to_window s after make run started"
 
 # Escape ends the program; with no window manager the window takes the focus itself first.
@@ -270,4 +276,61 @@ if [ -z "$ended" ]; then
     ended="only when killed, 20 s after Escape"
 fi
 say "make run ended $ended"
+
+# make install: the .deb built from the clone and installed with apt; then make uninstall.
+failures=()
+failed() { failures+=("$*"); echo "check-on-debian.sh: $*" >&2; }
+status_of() { dpkg-query --admindir="$dir/var/lib/dpkg" -W -f="\${$1}" zahlix 2>/dev/null || true; }
+# How many of the package's files are there in DIR.
+present() {
+    local path n=0
+    while read -r path; do
+        if [ -e "$dir$path" ]; then n=$((n + 1)); fi
+    done <"$work/files"
+    echo "$n"
+}
+packages >"$work/before"
+bytes_before=$(deb_bytes)
+log=$dir/root/make-install.log
+step=$(seconds)
+status=0
+inside sh -c 'cd /root/zahlix && make install' >"$log" 2>&1 || status=$?
+took "make install" "$step"
+say_added "make install"
+if [ "$status" -ne 0 ]; then
+    echo "check-on-debian.sh: make install ended with $status; the last lines of its output:" >&2
+    tail -n 30 "$log" >&2
+    took "the whole first run on $suite" "$start"
+    exit 1
+fi
+say "make install added: $(comm -13 "$work/before" "$work/after" | paste -sd ' ')"
+say "zahlix is installed with $(status_of Installed-Size) KiB"
+
+# The files that the package holds, as paths on the system it was installed on.
+deb=$(echo "$dir"/root/zahlix/build/release-linux/package/zahlix_*.deb)
+dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $NF); print $NF }' >"$work/files"
+files=$(wc -l <"$work/files")
+entry=$(grep -m 1 '^/usr/share/applications/.*\.desktop$' "$work/files" || true)
+icons=$(grep -c '^/usr/share/icons/hicolor/.*/apps/zahlix\.png$' "$work/files" || true)
+[ -n "$entry" ] || failed "the .deb holds no desktop entry in /usr/share/applications"
+[ "$icons" -gt 0 ] || failed "the .deb holds no icon in /usr/share/icons/hicolor"
+[ "$(status_of Status)" = "install ok installed" ] ||
+    failed "after make install dpkg says of zahlix: $(status_of Status)"
+there=$(present)
+say "after make install: $there of the package's $files files there, among them ${entry:-no desktop entry} and $icons icons"
+[ "$there" -eq "$files" ] || failed "after make install only $there of the package's $files files are there"
+
+log=$dir/root/make-uninstall.log
+status=0
+inside sh -c 'cd /root/zahlix && make uninstall' >"$log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || failed "make uninstall ended with $status: $(tail -n 5 "$log")"
+case $(status_of Status) in
+"" | *" not-installed") ;;
+*) failed "after make uninstall dpkg still says of zahlix: $(status_of Status)" ;;
+esac
+there=$(present)
+say "after make uninstall: $there of the package's $files files there"
+[ "$there" -eq 0 ] || failed "after make uninstall $there of the package's $files files are still there"
+
 took "the whole first run on $suite" "$start"
+[ ${#failures[@]} -eq 0 ] || { echo "check-on-debian.sh: first run on $suite: ${#failures[@]} failures" >&2; exit 1; }
