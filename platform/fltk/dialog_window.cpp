@@ -197,8 +197,10 @@ DialogWindow::DialogWindow(HWND hDlg)
     const DesktopLayout desktop = ReadDesktopLayout(fl_display);
     m_workArea = ChosenWorkArea(desktop);
     m_compositorPlaces = desktop.xwayland;
-    // Until the window manager tells the frame's size: the client area centred.
-    const PixelPoint origin = CentredOrigin(m_workArea, client.w, client.h, {});
+    // Until the window manager tells the frame's size: the client area centred. A window that the
+    // compositor places keeps the origin it was made with: it has no place of its own.
+    const PixelPoint origin =
+        m_compositorPlaces ? PixelPoint{x(), y()} : CentredOrigin(m_workArea, client.w, client.h, {});
     resize(origin.x, origin.y, client.w, client.h);
     size_range(client.w, client.h, client.w, client.h);
 

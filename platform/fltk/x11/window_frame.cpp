@@ -21,6 +21,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fltkhost {
@@ -234,7 +235,7 @@ struct Centred {
     Window xid = 0;
     Atom property = 0; // _NET_FRAME_EXTENTS
     PixelRect workArea;
-    bool compositorPlaces = false;     // the compositor puts the window on its monitor first
+    bool compositorPlaces = false;     // the compositor chooses the place, and Zahlix at most corrects it once
     std::optional<FrameExtents> frame; // none: the window manager centred it by the gravity
     int w = 0;
     int h = 0;
@@ -242,6 +243,12 @@ struct Centred {
     // user's or the theme's: the window stays where it is.
     std::optional<Clock::time_point> until;
     int placements = 0; // for a new frame, since the map
+    // Where the compositor placed the client area, as its window manager last told (ICCCM's
+    // synthetic ConfigureNotify, in root coordinates).
+    std::optional<PixelPoint> placed;
+    bool mapped = false;
+    bool focused = false;
+    std::optional<PixelPoint> corrected; // where the compositor's place is to be corrected to
 };
 
 Centred g_centred;
@@ -257,21 +264,46 @@ void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
     window.position(origin.x, origin.y);
 }
 
-// The compositor has put the window on the monitor where the user is: it is centred in that
-// monitor's work area, the one that holds the middle of the window as placed.
-void CentreWhereCompositorPlaced(Fl_Window &window)
+// Under XWayland the compositor's place stands, but for the corner of a work area: decided once,
+// when the window is mapped and the window manager has told where it put it. mutter 43 tells it
+// just before the map, mutter 48 and KWin just after; XTranslateCoordinates at the map may still
+// read KWin's 0,0. A window in the corner is centred when it has the focus, by kFrameSettles after
+// the decision: one that the compositor denied the focus stays out of the way of the user's work.
+void FollowCompositor(const XEvent &event)
 {
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    if (XTranslateCoordinates(fl_display, g_centred.xid, DefaultRootWindow(fl_display), 0, 0, &x, &y, &child) == 0)
+    if (event.type == MapNotify && event.xmap.window == g_centred.xid)
+        g_centred.mapped = true;
+    else if (event.type == ConfigureNotify && event.xconfigure.send_event != 0 &&
+             event.xconfigure.window == g_centred.xid)
+        g_centred.placed = PixelPoint{event.xconfigure.x, event.xconfigure.y};
+    else if (event.type == FocusIn && event.xfocus.window == g_centred.xid && event.xfocus.detail != NotifyPointer)
+        g_centred.focused = true;
+    else
         return;
-    g_centred.workArea = WorkAreaAt(fl_display, {x + g_centred.w / 2, y + g_centred.h / 2});
-    if (!g_centred.frame)
-        g_centred.frame = ReadFrameExtents(g_centred.xid, g_centred.property);
-    const FrameExtents frame = g_centred.frame.value_or(FrameExtents{});
-    if (CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame) != PixelPoint{x, y})
-        PlaceAgain(window, frame);
+    if (!g_centred.corrected) {
+        if (!g_centred.mapped || !g_centred.placed)
+            return;
+        const FrameExtents frame = ReadFrameExtents(g_centred.xid, g_centred.property).value_or(FrameExtents{});
+        const PixelPoint at = *g_centred.placed;
+        const PixelRect workArea = WorkAreaAt(fl_display, {at.x + g_centred.w / 2, at.y + g_centred.h / 2});
+        g_centred.corrected = CorrectedPlace(workArea, at, g_centred.w, g_centred.h, frame);
+        g_centred.until = Clock::now() + kFrameSettles;
+        if (!g_centred.corrected) {
+            g_centred.xid = 0;
+            return;
+        }
+    }
+    if (!g_centred.focused) {
+        if (Clock::now() > *g_centred.until)
+            g_centred.xid = 0;
+        return;
+    }
+    Fl_Window *window = fl_find(std::exchange(g_centred.xid, 0));
+    if (window == nullptr)
+        return;
+    const PixelPoint centred = *g_centred.corrected;
+    SetSizeHints(*window, g_centred.w, g_centred.h, centred, StaticGravity);
+    window->position(centred.x, centred.y);
 }
 
 int OnFrameExtents(void *xevent, void * /*data*/)
@@ -279,11 +311,13 @@ int OnFrameExtents(void *xevent, void * /*data*/)
     const auto *event = static_cast<const XEvent *>(xevent);
     if (g_centred.xid == 0)
         return 0;
+    if (g_centred.compositorPlaces) {
+        FollowCompositor(*event);
+        return 0;
+    }
     // A loaded desktop may take a second or more to map the window: the time counts from then.
     if (event->type == MapNotify && event->xmap.window == g_centred.xid && !g_centred.until) {
         g_centred.until = Clock::now() + kFrameSettles;
-        if (Fl_Window *window = fl_find(g_centred.xid); window != nullptr && g_centred.compositorPlaces)
-            CentreWhereCompositorPlaced(*window);
         return 0;
     }
     // A mapped window of another size has been maximised or resized by the window manager, whose
@@ -326,6 +360,24 @@ PixelPoint CentredOrigin(const PixelRect &workArea, int w, int h, const FrameExt
     const int x = std::max(workArea.x, workArea.x + (workArea.w - outerW) / 2);
     const int y = std::max(workArea.y, workArea.y + (workArea.h - outerH) / 2);
     return {x + frame.left, y + frame.top};
+}
+
+std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint placed, int w, int h,
+                                         const FrameExtents &frame)
+{
+    // mutter 43 spreads the work area's leftover width and height around a grid of windows of
+    // this size: the frame's corner lies less than half a frame from the work area's. A centred
+    // frame lies that near only in a work area narrower than two frames.
+    const int outerW = frame.left + w + frame.right;
+    const int outerH = frame.top + h + frame.bottom;
+    const long long dx = static_cast<long long>(placed.x) - frame.left - workArea.x;
+    const long long dy = static_cast<long long>(placed.y) - frame.top - workArea.y;
+    if (dx < 0 || dy < 0 || 2 * dx > outerW || 2 * dy > outerH)
+        return std::nullopt;
+    const PixelPoint centred = CentredOrigin(workArea, w, h, frame);
+    if (centred == placed)
+        return std::nullopt;
+    return centred;
 }
 
 FrameRequest CreateAskingFrame(Fl_Window &window, const std::optional<IconPixels> &icon)
@@ -383,7 +435,11 @@ void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, c
                  .w = window.w(),
                  .h = window.h(),
                  .until = std::nullopt,
-                 .placements = 0};
+                 .placements = 0,
+                 .placed = std::nullopt,
+                 .mapped = false,
+                 .focused = false,
+                 .corrected = std::nullopt};
     if (!installed)
         Fl::add_system_handler(OnFrameExtents, nullptr);
 }

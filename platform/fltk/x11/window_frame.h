@@ -53,6 +53,13 @@ struct PixelPoint {
 // that the title bar stays within reach.
 PixelPoint CentredOrigin(const PixelRect &workArea, int w, int h, const FrameExtents &frame);
 
+// Where a window that the compositor placed with its client area at `placed` goes: nowhere (no
+// value) where the compositor chose the place, as mutter 48 and KWin do, centring it in the work
+// area of the pointer's monitor or beside the focused window; centred in `workArea` where it only
+// put the frame in the work area's top left corner, as mutter 43 does.
+std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint placed, int w, int h,
+                                         const FrameExtents &frame);
+
 // The longest wait for the window manager's answer: a window manager that answers does so within
 // a few milliseconds; one that lists the request and never answers costs no more than this.
 inline constexpr std::chrono::milliseconds kFrameExtentsWait{10};
@@ -71,8 +78,7 @@ FrameRequest CreateAskingFrame(Fl_Window &window, const std::optional<IconPixels
 // area's centre. The caller then maps the window with FLTK's show().
 // Where the compositor knows better where the user is (XWayland, whose own pointer is stale while
 // the user works in Wayland windows), the window gets no position of its own instead: the
-// compositor puts it on the monitor of its pointer, and KeepCentredOnItsFrame centres it in that
-// monitor's work area once it is mapped.
+// compositor places it, and KeepCentredOnItsFrame leaves it there or corrects it once.
 Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request,
                       bool compositorPlaces = false, std::chrono::milliseconds limit = kFrameExtentsWait);
 
@@ -86,8 +92,8 @@ inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 // other extents, until kFrameSettles after the window manager has mapped the window, puts the
 // window again, five times at most; later ones leave it where it is, as do all once the window
 // manager has given the window another size (maximised it, as fluxbox does on a taskbar's request).
-// A window that the compositor placed is first centred in the work area of the monitor it was put
-// on, when it is mapped; that counts among the five.
+// A window that the compositor places is never moved before the map, and after it only where
+// CorrectedPlace says, once.
 void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement);
 
 // Gives the shown window's icon its larger images, 64 and 128 pixels, which a switcher or a scaled

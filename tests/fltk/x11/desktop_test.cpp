@@ -120,6 +120,29 @@ TEST(WindowFrame, CentredOriginCentresTheWholeWindow)
         EXPECT_EQ(fltkhost::CentredOrigin(c.work, c.w, c.h, c.frame), c.expected) << c.w << " x " << c.h;
 }
 
+// A compositor's place stands unless it put the frame in the work area's top left corner.
+TEST(WindowFrame, CorrectedPlaceMovesOnlyFromTheCorner)
+{
+    const struct {
+        const char *name;
+        fltkhost::PixelRect work;
+        fltkhost::PixelPoint placed;
+        fltkhost::FrameExtents frame;
+        std::optional<fltkhost::PixelPoint> expected;
+    } cases[] = {
+        {"mutter 43's tile", {0, 0, 1280, 800}, {72, 45}, {0, 0, 37, 0}, fltkhost::PixelPoint{527, 373}},
+        {"below a top bar", {0, 32, 1280, 768}, {72, 77}, {0, 0, 37, 0}, fltkhost::PixelPoint{527, 389}},
+        {"the corner itself", {1280, 0, 1024, 768}, {1281, 37}, {1, 1, 36, 1}, fltkhost::PixelPoint{1679, 356}},
+        {"centred by mutter 48", {0, 0, 1280, 800}, {527, 374}, {0, 0, 39, 0}, std::nullopt},
+        {"centred by KWin, 20 px off", {1280, 0, 1280, 760}, {1807, 373}, {1, 1, 36, 1}, std::nullopt},
+        {"beside another window", {0, 32, 1280, 768}, {240, 98}, {0, 0, 37, 0}, std::nullopt},
+        {"half a frame low", {0, 0, 1280, 800}, {0, 102}, {0, 0, 37, 0}, std::nullopt},
+        {"left of the work area", {72, 0, 1208, 800}, {10, 37}, {0, 0, 37, 0}, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fltkhost::CorrectedPlace(c.work, c.placed, 226, 91, c.frame), c.expected) << c.name;
+}
+
 // Two monitors side by side on one screen, as `xrandr --setmonitor` splits it.
 constexpr fltkhost::PixelRect kScreen{0, 0, 2560, 800};
 constexpr fltkhost::PixelRect kLeft{0, 0, 1280, 800};
