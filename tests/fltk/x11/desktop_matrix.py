@@ -15,9 +15,13 @@ row starts it as a launcher does instead, with a start-up id, and a GTK 3 window
 the launch, and neither takes the focus from a window clicked after the launch. A row whose
 environment names an input method in XMODIFIERS starts that input method too, and types numbers
 into the decimal field instead, each read back through the clipboard. The XWayland rows
-start a Wayland compositor headless and check the window's size there with no Xft.dpi set; with two
-monitors, XWayland's pointer is moved to the second, where the compositor does not follow it, and
-the frame must be centred on the first, where the compositor's pointer is.
+start a Wayland compositor headless and check the window's size there with no Xft.dpi set. With the
+compositor's own pointer on each monitor in turn (moved through mutter's remote desktop or KWin's
+fake input) and XWayland's on another, a GTK 3 window and then the program are started: where the
+compositor centres the GTK window, the program's frame must have the same centre, else be centred in
+the work area of that window's monitor; the program asks for no place before the map and for one at
+most after it, none where the compositor centres. Launched, and denied the focus by a click into
+another window, it stays where mutter puts it, off that window.
 
 A desktop that is installed but cannot start here skips its rows with the reason; the test fails
 if a desktop is not installed (make deps installs them all), if openbox cannot start, or if any
@@ -29,15 +33,19 @@ numbers that it finds free, and the compositors' sockets stay out of the machine
 import functools
 import os
 import random
+import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from Xlib import X, Xatom, display as xdisplay, error as xerror
-from Xlib.ext import xtest
+from Xlib.ext import record, xtest
 from Xlib.protocol import event as xevent
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -90,14 +98,19 @@ INPUT_METHODS = {
     "@im=fcitx": (["dbus-run-session", "fcitx5"], "@server=fcitx"),
 }
 TYPED = 20  # numbers typed under an input method
+# name, compositor's command line, its environment, and the row's steps (see wayland_row).
+MUTTER = ["dbus-run-session", "mutter", "--headless", "--wayland", "--sm-disable", "--virtual-monitor"]
+KWIN = ["dbus-run-session", "{kwin_copy}", "--virtual", "--xwayland"]
+FAKE_INPUT = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}  # else KWin offers its fake input to none but its own
 WAYLAND_ROWS = [
-    ("mutter --headless --wayland", ["dbus-run-session", "mutter", "--headless", "--wayland", "--sm-disable",
-                                     "--virtual-monitor", "1280x1024"], {}),
-    # Two monitors, XWayland's pointer on the second while the compositor's is on the first.
-    ("mutter --wayland, two monitors", ["dbus-run-session", "mutter", "--headless", "--wayland", "--sm-disable",
-                                        "--virtual-monitor", "1280x800", "--virtual-monitor", "1024x768"], {}),
-    ("kwin_wayland --virtual --xwayland", ["dbus-run-session", "{kwin_copy}", "--virtual", "--xwayland"], {}),
-    ("weston headless", ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=zahlix-weston"], {}),
+    ("mutter --headless --wayland", MUTTER + ["1280x1024"], {}, ["placed", "focus denied"]),
+    ("mutter --wayland, two monitors", MUTTER + ["1280x800", "--virtual-monitor", "1024x768"], {}, ["placed"]),
+    # KWin publishes no _NET_WORKAREA while nothing reserves a strip of the screen.
+    ("kwin_wayland --virtual --xwayland", KWIN, FAKE_INPUT, ["no work area", "placed"]),
+    ("kwin_wayland, two outputs, a panel on one", KWIN + ["--output-count", "2", "--width", "1280", "--height", "800"],
+     FAKE_INPUT, ["panel", "placed"]),
+    ("weston headless", ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=zahlix-weston"], {},
+     ["size"]),
 ]
 
 
@@ -348,20 +361,25 @@ def settled_work_area(d, monitor, quiet=0.3, limit=5.0):
     return last
 
 
-def frame_offset(d, window, monitor):
-    """The offset of the frame's centre from the centre of the monitor's work area, (x, y) in pixels,
-    or the reason."""
+def frame_rect(d, window):
+    """The frame's place and size on the root, x, y, width, height, from _NET_FRAME_EXTENTS; or None."""
     extents = d.prop(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
-    work = work_area(d, monitor)
     if extents is None or len(extents) != 4:
-        return "no _NET_FRAME_EXTENTS"
+        return None
     left, right, top, bottom = extents
     geometry = window.get_geometry()
     at = window.translate_coords(d.root, 0, 0)
-    x, y = -at.x, -at.y
-    fx, fy = x - left, y - top
-    fw, fh = left + geometry.width + right, top + geometry.height + bottom
-    return ((2 * fx + fw - 2 * work[0] - work[2]) / 2, (2 * fy + fh - 2 * work[1] - work[3]) / 2)
+    return (-at.x - left, -at.y - top, left + geometry.width + right, top + geometry.height + bottom)
+
+
+def frame_offset(d, window, monitor):
+    """The offset of the frame's centre from the centre of the monitor's work area, (x, y) in pixels,
+    or the reason."""
+    frame, work = frame_rect(d, window), work_area(d, monitor)
+    if frame is None:
+        return "no _NET_FRAME_EXTENTS"
+    return ((2 * frame[0] + frame[2] - 2 * work[0] - work[2]) / 2,
+            (2 * frame[1] + frame[3] - 2 * work[1] - work[3]) / 2)
 
 
 def centred(offset):
@@ -371,12 +389,17 @@ def centred(offset):
 
 def stable_offset(d, window, monitor):
     """The frame's offset once a window manager that places after the map has settled."""
+    return settled(lambda: frame_offset(d, window, monitor))
+
+
+def settled(read):
+    """What read() gives once it gives the same twice, 60 ms apart."""
     last = None
     for _ in range(25):
-        offset = frame_offset(d, window, monitor)
-        if offset == last and not isinstance(offset, str):
-            return offset
-        last = offset
+        value = read()
+        if value == last and value is not None and not isinstance(value, str):
+            return value
+        last = value
         time.sleep(0.06)
     return last
 
@@ -694,6 +717,19 @@ def click(d, window):
     return None
 
 
+def user_click(row, d, window, who):
+    """A click into the window, or where the window manager let every click go nowhere (kwin_x11 and
+    mutter now and then, on a busy machine), a time after the launch that the window takes as it
+    would for a key."""
+    clicked = click(d, window)
+    if clicked is None:
+        clicked = d.server_time(window)
+        window.change_property(d.atom("_NET_WM_USER_TIME"), Xatom.CARDINAL, 32, [clicked])
+        d.d.flush()
+        row.figures.append("%s: no click arrived, a later user time set instead" % who)
+    return clicked
+
+
 def run_launched(row, d):
     """The program started as a launcher starts it, and then a GTK 3 window alike: with a start-up
     id whose time is taken before the user clicks another window. Each ends its launch once, tells
@@ -706,14 +742,7 @@ def run_launched(row, d):
         for who, argv in (("Zahlix", [PROGRAM]), ("GTK", [sys.executable, "-c", GTK_WINDOW])):
             launched = d.server_time(other)
             time.sleep(0.05)  # the click comes a few milliseconds later, as a user's would
-            clicked = click(d, other)
-            if clicked is None:
-                # The window manager let every click go nowhere (kwin_x11 and mutter now and then, on
-                # a busy machine): the window takes a time after the launch as it would for a key.
-                clicked = d.server_time(other)
-                other.change_property(d.atom("_NET_WM_USER_TIME"), Xatom.CARDINAL, 32, [clicked])
-                d.d.flush()
-                row.figures.append("%s: no click arrived, a later user time set instead" % who)
+            clicked = user_click(row, d, other, who)
             row.check(clicked > launched and wait_for(lambda: focus_is(d, other), 2),
                       "%s: the window used after the launch has no focus" % who)
             startup_id = "zahlix-test-%d_TIME%d" % (os.getpid(), launched)
@@ -772,7 +801,11 @@ def x11_row(name, argv, env, scratch, starts):
     return row
 
 
-def wayland_row(name, argv, env, scratch):
+def wayland_row(name, argv, env, scratch, steps):
+    """A compositor's XWayland, and in turn each of the row's steps: "size", the program started once;
+    "panel", a panel on the first monitor; "no work area", _NET_WORKAREA taken off the root window;
+    "placed", run_placed with the compositor's pointer on each monitor, the last first; "focus denied",
+    run_denied."""
     row = Row(name)
     if os.environ.get("ZAHLIX_MATRIX_PRIVATE") == "no":
         raise Skip("no private namespace for XWayland's display here (unshare)")
@@ -782,7 +815,7 @@ def wayland_row(name, argv, env, scratch):
             raise NotInstalled("kwin_wayland")
         # kwin_wayland refuses to start from /usr/bin in a sandbox as root: it carries file
         # capabilities. A plain copy starts.
-        copy = os.path.join(scratch, "kwin_wayland")
+        copy = os.path.join(tempfile.mkdtemp(dir=scratch), "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), copy)
         argv = [copy if a == "{kwin_copy}" else a for a in argv]
     elif shutil.which(binary) is None:
@@ -814,27 +847,30 @@ def wayland_row(name, argv, env, scratch):
         opened = wait_for(lambda: try_open(d, ":" + number), 20, 0.2)
         if not opened:
             raise Skip("XWayland's display :%s did not answer: %s" % (number, getattr(d, "why", "")))
-        monitors = virtual_monitors(argv)
-        if len(monitors) > 1 and not make_pointer_stale(d, row, monitors):
+        offered = "_NET_WM_STATE_ABOVE" in d.names(d.root, "_NET_SUPPORTED")
+        row.figures.append("keep-above " + ("offered" if offered else "not offered"))
+        monitors = randr_monitors(d)
+        if not row.check(monitors, "RandR lists no monitors"):
             return row
-        program = Program(d)
-        try:
-            window = program.find()
-            if row.check(window is not None, "no window of the program was shown"):
-                geometry = window.get_geometry()
-                offered = "_NET_WM_STATE_ABOVE" in d.names(d.root, "_NET_SUPPORTED")
-                row.figures.append("size %d x %d (no Xft.dpi); keep-above %s; mapped %.0f ms" %
-                                   (geometry.width, geometry.height, "offered" if offered else "not offered",
-                                    program.mapped * 1000))
-                row.check((geometry.width, geometry.height) == SIZE,
-                          "size %d x %d with no Xft.dpi" % (geometry.width, geometry.height))
-                if len(monitors) > 1:
-                    # Centred on the compositor's monitor, whatever XWayland's stale pointer says.
-                    offset = stable_offset(d, window, monitors[0])
-                    row.figures.append("frame centre off the first monitor's work area by %s" % (offset,))
-                    row.check(centred(offset), "not centred on the compositor's monitor: %s" % (offset,))
-        finally:
-            program.end()
+        for step in steps:
+            if step == "size":
+                program, _, frame, moves = watched_start(row, d, "")
+                program.end()
+                row.figures.append("frame %s; %s" % (show(frame), told(moves)))
+            elif step == "panel":
+                _, reserved = make_panel(d, monitors[0])
+                row.figures.append("panel on %s: work areas %s" % (
+                    show(monitors[0]), ", ".join(show(work_area(d, m)) for m in monitors) if reserved else "none"))
+            elif step == "no work area":
+                row.figures.append("_NET_WORKAREA %s" % (d.prop(d.root, "_NET_WORKAREA", Xatom.CARDINAL),))
+                d.root.delete_property(d.atom("_NET_WORKAREA"))
+            elif step == "placed":
+                # XTest moves XWayland's pointer alone, never the compositor's.
+                pointer = MutterPointer(compositor.pid) if "mutter" in argv else KWinPointer(runtime)
+                for monitor in reversed(monitors):
+                    run_placed(row, d, pointer, monitor, monitors)
+            elif step == "focus denied":
+                run_denied(row, d)
     finally:
         d.stop()
         os.environ.pop("XAUTHORITY", None)
@@ -843,39 +879,288 @@ def wayland_row(name, argv, env, scratch):
     return row
 
 
-def virtual_monitors(argv):
-    """The monitors that mutter's --virtual-monitor options make, side by side from the left."""
-    monitors, x = [], 0
-    for option, value in zip(argv, argv[1:]):
-        if option == "--virtual-monitor":
-            width, height = (int(n) for n in value.split("x"))
-            monitors.append((x, 0, width, height))
-            x += width
-    return monitors
+def show(rect):
+    return "%d,%d %dx%d (centre %g,%g)" % (tuple(rect) + centre(rect)) if rect else "none"
 
 
-def make_pointer_stale(d, row, monitors):
-    """Moves XWayland's pointer onto the second monitor, which XWayland 22.1 tells nobody else, and
-    checks that the compositor's pointer is still on the first: a window with no position of its
-    own lands there."""
-    second = monitors[1]
-    stale = (second[0] + second[2] // 2, second[1] + second[3] // 2)
-    d.root.warp_pointer(*stale)
-    d.d.sync()
-    at = d.root.query_pointer()
-    if not row.check((at.root_x, at.root_y) == stale, "XWayland's pointer did not move to %s" % (stale,)):
-        return False
+def centre(rect):
+    return (rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)
+
+
+def near(a, b):
+    return abs(a[0] - b[0]) <= 1 and abs(a[1] - b[1]) <= 1
+
+
+def randr_monitors(d):
+    """RandR's monitors on the display, from the left: x, y, width, height."""
+    listed = subprocess.run(["xrandr", "--listmonitors"], env=dict(os.environ, DISPLAY=d.name),
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+    found = re.findall(r" (\d+)/-?\d+x(\d+)/-?\d+\+(-?\d+)\+(-?\d+) ", listed)
+    return sorted((int(x), int(y), int(width), int(height)) for width, height, x, y in found)
+
+
+class Moves:
+    """What each client asks of its windows and hears of them, recorded from now on (RECORD, on
+    connections of its own): its CreateWindow and ConfigureWindow requests, and the MapNotify and
+    ConfigureNotify delivered to it, the window manager's synthetic ones among them."""
+
+    def __init__(self, name):
+        self.control, self.recorder = xdisplay.Display(name), xdisplay.Display(name)
+        if not self.control.has_extension("RECORD"):
+            raise Skip("the X server has no RECORD extension")
+        nothing = {"core_replies": (0, 0), "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+                   "device_events": (0, 0), "errors": (0, 0), "client_started": False, "client_died": False}
+        # Requests 1 to 12: CreateWindow to ConfigureWindow.
+        self.context = self.control.record_create_context(0, [record.AllClients], [dict(
+            nothing, core_requests=(1, 12), delivered_events=(X.MapNotify, X.ConfigureNotify))])
+        self.control.sync()
+        self.heard = []
+        self.thread = threading.Thread(target=self.recorder.record_enable_context, args=(self.context, self.hear),
+                                       daemon=True)
+        self.thread.start()
+
+    def hear(self, reply):
+        if reply.category == record.FromClient:  # a request
+            self.heard.append((time.monotonic(), reply.id_base, True, bytes(reply.data)))
+        elif reply.category == record.FromServer:  # events, 32 bytes each
+            for at in range(0, len(reply.data), 32):
+                self.heard.append((time.monotonic(), reply.id_base, False, bytes(reply.data[at:at + 32])))
+
+    def count(self, window):
+        """The moves of the window that its client asked for (ConfigureWindow to another place than it
+        was created at, asked for or told of last) before the window manager mapped it and after, and
+        the places that the synthetic ConfigureNotify sent to it told, each with its time from the map."""
+        self.control.record_disable_context(self.context)
+        self.control.sync()
+        self.thread.join(5)
+        self.control.record_free_context(self.context)
+        self.control.close()
+        base = window.id & ~self.control.display.info.resource_id_mask
+        word = lambda data, at, kind="=I": struct.unpack_from(kind, data, at)[0]
+        mine = [(t, request, data) for t, client, request, data in self.heard if client == base]
+        mapped = next((t for t, request, data in mine if not request and data[0] & 0x7F == X.MapNotify and
+                       word(data, 8) == window.id), 0)
+        place, before, after, synthetic = None, [], [], []
+        for t, request, data in mine:
+            when = "at %+.0f ms" % ((t - mapped) * 1000)
+            if request and data[0] == 1 and word(data, 4) == window.id:  # CreateWindow
+                place = struct.unpack_from("=hh", data, 12)
+            elif request and data[0] == 12 and word(data, 4) == window.id and word(data, 8, "=H") & 3:
+                mask, values = word(data, 8, "=H"), struct.unpack_from("=%di" % (len(data) // 4 - 3), data, 12)
+                asked = (values[0] if mask & 1 else place[0], values[mask & 1] if mask & 2 else place[1])
+                if asked != place:
+                    (before if t < mapped else after).append("%d,%d %s" % (asked + (when,)))
+                place = asked
+            elif not request and data[0] == 0x80 | X.ConfigureNotify and word(data, 8) == window.id:
+                place = struct.unpack_from("=hh", data, 16)
+                synthetic.append("%d,%d %s" % (place + (when,)))
+        return before, after, synthetic
+
+
+def watched_start(row, d, tag, env=None):
+    """Starts the program: returns it, its window, its frame once settled and, a second after the map,
+    its moves (Moves.count); checks the size that it has with no Xft.dpi."""
+    moves = Moves(d.name)
+    program = Program(d, None, env)
+    window = program.find()
+    if not row.check(window is not None, tag + "no window of the program was shown"):
+        moves.count(d.root)
+        return program, None, None, ([], [], [])
+    geometry = window.get_geometry()
+    row.check((geometry.width, geometry.height) == SIZE,
+              "%ssize %d x %d with no Xft.dpi" % (tag, geometry.width, geometry.height))
+    frame = settled(lambda: frame_rect(d, window))
+    time.sleep(max(0.0, program.started + program.mapped + 1 - time.monotonic()))
+    return program, window, frame, moves.count(window)
+
+
+def told(moves):
+    return "moved before the map %s, after it %s; synthetic ConfigureNotify %s" % moves
+
+
+def run_placed(row, d, pointer, monitor, monitors):
+    """A GTK 3 window, and then the program, each started with the compositor's pointer on the monitor
+    and XWayland's on another. Where the compositor centres the GTK window, the program's frame has
+    the same centre, and the program does not move it; where the compositor puts it elsewhere, the
+    program's frame is centred in the work area of the GTK window's monitor, moved once after the
+    map. The program asks for no position before the map."""
+    tag = "pointer on %d,%d: " % monitor[:2]
+    move_pointer(d, pointer, monitor, monitors)
+    gtk_program = Program(d, [sys.executable, "-c", GTK_WINDOW], {"GDK_BACKEND": "x11"})
+    try:
+        window = gtk_program.find()
+        gtk = window and settled(lambda: frame_rect(d, window))
+    finally:
+        gtk_program.end()
+    if not row.check(gtk, tag + "the GTK window showed no frame"):
+        return
+    on = next((m for m in monitors if cut((centre(gtk) + (1, 1)), m)), monitor)
+    work = settled_work_area(d, on)
+    program, window, frame, moves = watched_start(row, d, tag)
+    program.end()
+    if frame is None:
+        return
+    row.figures.append("%sGTK %s, Zahlix %s, work area %s; %s" % (tag, show(gtk), show(frame), show(work), told(moves)))
+    row.check(not moves[0], tag + "moved before the map")
+    if near(centre(gtk), centre(work)) or near(centre(gtk), centre(on)):
+        row.check(near(centre(frame), centre(gtk)), tag + "the frame's centre is not the GTK window's")
+        row.check(not moves[1], tag + "moved after the map, where the compositor centres it")
+    else:  # placed elsewhere in the work area: mutter 43 tiles a window near its top left corner
+        row.check(near(centre(frame), centre(work)), tag + "not centred in the work area of the GTK window's monitor")
+        row.check(len(moves[1]) <= 1, tag + "moved more than once after the map")
+
+
+def run_denied(row, d):
+    """The program launched, and then another window clicked, which keeps the focus: the window manager
+    may put the program's window beside that one; the program moves it neither after the map nor over it."""
+    other = other_window(d)
+    try:
+        row.check(wait_for(lambda: focus_is(d, other), 3) or activate(d, other), "the other window got no focus")
+        launched = d.server_time(other)
+        time.sleep(0.05)
+        user_click(row, d, other, "focus denied")
+        tag, startup = "focus denied: ", {"DESKTOP_STARTUP_ID": "zahlix-test-%d_TIME%d" % (os.getpid(), launched)}
+        program, window, frame, moves = watched_start(row, d, tag, startup)
+        try:
+            if frame is None:
+                return
+            beside = frame_rect(d, other)
+            row.figures.append("%sfocused window %s, Zahlix %s; %s" % (tag, show(beside), show(frame), told(moves)))
+            row.check(focus_is(d, other), tag + "the program took the focus from the window clicked after its launch")
+            row.check(not moves[0] and not moves[1], tag + "moved")
+            row.check(not cut(frame, beside), tag + "over the focused window")
+        finally:
+            program.end()
+    finally:
+        other.destroy()
+        d.d.flush()
+
+
+def move_pointer(d, pointer, monitor, monitors):
+    """Puts the compositor's pointer near the bottom left corner of the monitor, and XWayland's, which
+    the compositor does not follow, on another monitor; a window with no position must land on the first."""
+    pointer.move_to(monitor[0] + 100, monitor[1] + monitor[3] - 100, monitors)
+    for other in monitors:
+        if other != monitor:
+            d.root.warp_pointer(other[0] + other[2] // 2, other[1] + other[3] // 2)
+            break
     probe = d.root.create_window(0, 0, 200, 100, 0, X.CopyFromParent)
     probe.map()
     d.d.flush()
-    landed = wait_for(lambda: d.prop(probe, "WM_STATE") is not None and probe.translate_coords(d.root, 0, 0), 5)
-    x, y = (-landed.x, -landed.y) if landed else (-1, -1)
+    landed = wait_for(lambda: d.prop(probe, "WM_STATE") is not None, 5) and settled(lambda: frame_rect(d, probe))
     probe.destroy()
     d.d.sync()
-    first = monitors[0]
-    return row.check(first[0] <= x < first[0] + first[2] and first[1] <= y < first[1] + first[3],
-                     "the compositor's pointer is not on the first monitor (a window with no position at %d,%d)" %
-                     (x, y))
+    if not landed or not cut(centre(landed) + (1, 1), monitor):
+        raise Skip("the compositor's pointer did not move onto %s: a window with no position came up at %s" % (
+            show(monitor), show(landed)))
+
+
+def environment_of(group, name):
+    """The variable's value in the environment of a process of the process group."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.getpgid(int(pid)) == group:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    for item in f.read().decode(errors="replace").split("\0"):
+                        if item.startswith(name + "="):
+                            return item[len(name) + 1:]
+        except OSError:
+            continue
+    return None
+
+
+class MutterPointer:
+    """mutter's pointer, moved by a remote desktop session on the compositor's own session bus."""
+
+    def __init__(self, group):
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        self.GLib = GLib
+        address = environment_of(group, "DBUS_SESSION_BUS_ADDRESS")
+        if not address:
+            raise Skip("mutter's session bus was not found")
+        try:
+            flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+            self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+            self.session = self.call("/org/gnome/Mutter/RemoteDesktop", "", "CreateSession")[0]
+            self.call(self.session, ".Session", "Start")
+        except GLib.Error as reason:
+            raise Skip("mutter's remote desktop did not start: " + reason.message)
+
+    def call(self, path, interface, method, *args):
+        reply = self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, "org.gnome.Mutter.RemoteDesktop" + interface,
+                                   method, self.GLib.Variant("(dd)", args) if args else None, None, 0, 5000, None)
+        return reply.unpack() if reply else ()
+
+    def move_to(self, x, y, monitors):
+        # A motion that would leave every monitor stops at the edges of the one that it starts on: up
+        # and left to its corner, a pixel left onto the next monitor, and so on to 0, 0.
+        for dx, dy in [(-10000, -10000), (-1, 0)] * len(monitors) + [(-10000, -10000), (x, y)]:
+            self.call(self.session, ".Session", "NotifyPointerMotionRelative", float(dx), float(dy))
+
+
+class KWinPointer:
+    """KWin's pointer, moved by org_kde_kwin_fake_input, spoken on the compositor's Wayland socket:
+    a message is its object's id, its size and opcode, its arguments in 32-bit words."""
+
+    def __init__(self, runtime):
+        names = [n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n)]
+        if not names:
+            raise Skip("KWin's Wayland socket was not found")
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.socket.settimeout(5)
+        self.socket.connect(os.path.join(runtime, names[0]))
+        self.ids = 2  # the objects that the client makes are numbered on from 2, with no gaps
+        self.send(1, 1, 2)  # wl_display.get_registry: the registry is object 2
+        offered = {}
+        for object_id, opcode, body in self.roundtrip():
+            if object_id == 2 and opcode == 0:  # wl_registry.global: name, interface, version
+                length = struct.unpack_from("=I", body, 4)[0]
+                offered[body[8:7 + length].decode()] = (struct.unpack_from("=I", body)[0],
+                                                         struct.unpack_from("=I", body, 8 + (length + 3) // 4 * 4)[0])
+        name, version = offered.get("org_kde_kwin_fake_input", (0, 0))
+        if version < 3:
+            raise Skip("KWin offers no org_kde_kwin_fake_input with pointer_motion_absolute")
+        self.device = self.ids = self.ids + 1
+        self.send(2, 0, name, "org_kde_kwin_fake_input", 3, self.device)  # wl_registry.bind
+        self.send(self.device, 0, "Zahlix test", "moves the pointer")  # authenticate
+        self.roundtrip()
+
+    def send(self, object_id, opcode, *args):
+        body = b""
+        for arg in args:
+            if isinstance(arg, str):
+                data = arg.encode() + b"\0"
+                body += struct.pack("=I", len(data)) + data + b"\0" * (-len(data) % 4)
+            else:
+                body += struct.pack("=i", arg)
+        self.socket.sendall(struct.pack("=II", object_id, (8 + len(body)) << 16 | opcode) + body)
+
+    def roundtrip(self):
+        """The events up to the answer to a wl_display.sync."""
+        self.ids += 1
+        callback, data, events = self.ids, b"", []
+        self.send(1, 0, callback)
+        while True:
+            while len(data) >= 8:
+                object_id, word = struct.unpack_from("=II", data)
+                if len(data) < word >> 16:
+                    break
+                events.append((object_id, word & 0xFFFF, data[8:word >> 16]))
+                data = data[word >> 16:]
+                if object_id == 1 and word & 0xFFFF == 0:
+                    raise Skip("KWin: Wayland error %r" % events[-1][2])
+                if object_id == callback:
+                    return events
+            received = self.socket.recv(65536)
+            if not received:
+                raise Skip("KWin closed the Wayland connection")
+            data += received
+
+    def move_to(self, x, y, monitors):
+        self.send(self.device, 9, x * 256, y * 256)  # pointer_motion_absolute, in 24.8 fixed point
+        self.roundtrip()
 
 
 def x_sockets():
@@ -964,7 +1249,7 @@ def main():
     started = time.monotonic()
     print("%-36s %s" % ("desktop", "result"))
     rows = [(r[0], r[1], r[2], functools.partial(x11_row, starts=r[3] if len(r) > 3 else STARTS)) for r in X11_ROWS]
-    rows += [(n, a, e, wayland_row) for n, a, e in WAYLAND_ROWS]
+    rows += [(n, a, e, functools.partial(wayland_row, steps=r)) for n, a, e, r in WAYLAND_ROWS]
     for name, argv, env, run in rows:
         if ONLY and name.split()[0] not in ONLY and name not in ONLY:
             continue
