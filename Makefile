@@ -92,7 +92,8 @@ install:
 # Purge, not remove: the package has no configuration files, so both leave nothing of it today;
 # purge keeps it so should it ever get some. The packages that building it needed stay.
 uninstall:
-	@if dpkg -s zahlix >/dev/null 2>&1; then $(apt_get) purge -y zahlix; else echo "make uninstall: zahlix is not installed"; fi
+	@if dpkg -s zahlix >/dev/null 2>&1; then $(apt_get) purge -y zahlix; \
+	else echo "make uninstall: zahlix is not installed"; fi
 
 clean:
 	rm -rf build
