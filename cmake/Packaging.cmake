@@ -168,7 +168,7 @@ if(BUILD_TESTING)
         add_test(NAME zahlix_deb_package
             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}
                     ${CPACK_PACKAGE_VERSION} "${PROJECT_DESCRIPTION}")
-        set_tests_properties(zahlix_deb_package PROPERTIES TIMEOUT 180)
+        set_tests_properties(zahlix_deb_package PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
     endif()
     if(ZAHLIX_RELEASE_TESTS)
         # Each builds the program again from scratch, the first all release files twice (one to

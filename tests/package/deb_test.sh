@@ -102,9 +102,12 @@ expect_field() {
 }
 
 begin "checking that this machine has no zahlix package yet"
+# A zahlix that the user installed (make install) is theirs: the test, which would replace and
+# remove it, leaves it alone and is skipped.
 if dpkg -s zahlix >/dev/null 2>&1; then
-    fail "expected no package zahlix, found version $(dpkg-query -W -f='${Version}' zahlix) installed;" \
-        "this test installs and removes it, so remove it first (dpkg -r zahlix)"
+    say "skipped: zahlix $(dpkg-query -W -f='${Version}' zahlix) is installed on this machine, and this test" \
+        "installs and removes the package; make uninstall, then run it again"
+    exit 77
 fi
 [ ! -e /usr/bin/zahlix ] || fail "expected no /usr/bin/zahlix, found one that no package owns"
 for tool in dpkg-deb dpkg-shlibdeps dpkg-architecture desktop-file-validate lintian appstreamcli man gzip od readelf strip \
