@@ -62,6 +62,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/dialog_units.cpp
     platform/fltk/dialog_window.cpp
     platform/fltk/edit_menu.cpp
+    platform/fltk/fltk_internals.cpp
     platform/fltk/modal_loop.cpp
     # what the window asks of the X11 desktop
     platform/fltk/x11/activation.cpp

@@ -1,7 +1,6 @@
-// The edit control's context menu. FL_INTERNALS declares the window through which FLTK owns
-// the clipboard.
-#define FL_INTERNALS
+// The edit control's context menu.
 #include "platform/fltk/edit_menu.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/selection_paste.h"
 #include "platform/fltk/x11/x_property.h"
@@ -35,7 +34,7 @@ bool ClipboardHoldsText()
     const Window owner = XGetSelectionOwner(display, clipboard);
     if (owner == None || window == nullptr || !window->shown())
         return false;
-    if (owner == fl_message_window) // this program copied it, and it copies text only
+    if (owner == fltk::SelectionOwnerWindow()) // this program copied it, and it copies text only
         return true;
     const Atom targets = XInternAtom(display, "TARGETS", False);
     const Atom property = XInternAtom(display, "ZAHLIX_CLIPBOARD_TARGETS", False);

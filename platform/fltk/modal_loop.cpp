@@ -3,6 +3,7 @@
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/a11y/accessibility_status.h"
 #include "platform/fltk/dialog_window.h"
+#include "platform/fltk/fltk_internals.h"
 #include "platform/fltk/x11/startup_notification.h"
 #include "platform/fltk/x11/window_icon.h"
 #include "platform/fltk/x11/x_errors.h"
@@ -56,6 +57,8 @@ bool OpenDisplay()
 {
     if (fl_display != nullptr)
         return true;
+    if (!fltkhost::fltk::RunningFltkChecked())
+        return false;
     g_startupId = fltkhost::TakeStartupId();
     g_launchTime = fltkhost::LaunchTime(g_startupId);
     fltkhost::SurviveXErrors();

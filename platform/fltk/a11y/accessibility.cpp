@@ -2,6 +2,7 @@
 // the window knows, performs the bridge's changes as the user's own actions, and runs the
 // bridge's GLib main context inside FLTK's loop on this one thread.
 #include "platform/fltk/a11y/accessibility.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/a11y/bridge/bridge_abi.h"
 #include "platform/fltk/x11/selection_paste.h"
@@ -160,12 +161,6 @@ bool Select(HWND edit, std::size_t start, std::size_t end)
     return true;
 }
 
-// FLTK keeps how far an input's text is scrolled to itself: a class derived from the input may
-// name that member, and the pointer to it reads any input's.
-struct InputScroll : Fl_Input {
-    static int Of(const Fl_Input &input) { return (input.*(&InputScroll::xscroll))(); }
-};
-
 // As FLTK's input draws a single line: from the inner edge of its box, one pixel in, scrolled,
 // and centred in the box's height. One byte of the text is one character of the code page, so each
 // distinct character is measured once and the pass over the text only adds widths: a long pasted
@@ -180,7 +175,7 @@ bool Layout(HWND edit, bool onScreen, a11yabi::TextLayout *out)
     const Fl_Boxtype box = input->box();
     out->h = fl_height();
     out->y = field.y + Fl::box_dy(box) + (field.h - Fl::box_dh(box) - out->h) / 2;
-    const int left = field.x + Fl::box_dx(box) + 1 - InputScroll::Of(*input);
+    const int left = field.x + Fl::box_dx(box) + 1 - fltk::InputScroll(*input);
     std::array<double, 256> widths{};
     std::array<bool, 256> measured{};
     double along = 0;
@@ -341,28 +336,27 @@ void AccessibleWindowActivated(bool active)
         g_bridge.Activated(active);
 }
 
-// FLTK draws the menu in a window of its own below the point it opens at: a frame around the
-// items, each as high as its label and a leading. The places are what FLTK's menu window uses.
+// FLTK draws the menu in a window of its own below the point it opens at, with the places that
+// its menu window uses.
 void AccessibleMenuOpened(HWND edit, const Fl_Menu_Item *items, int x, int y)
 {
-    constexpr int kFrame = 2;
-    constexpr int kLeading = 4;
-    constexpr int kMargins = 16;
+    using fltk::kMenuFrame, fltk::kMenuLeading, fltk::kMenuMargins;
     a11yabi::Rect origin;
     if (g_bridge.MenuOpened == nullptr || g_window == nullptr || !Extents(g_window->Dialog(), true, &origin))
         return;
     std::vector<a11yabi::MenuItem> shown(1);
     int width = 0;
-    int top = origin.y + y + kFrame;
+    int top = origin.y + y + kMenuFrame;
     for (const Fl_Menu_Item *item = items; item != nullptr && item->label() != nullptr; item = item->next()) {
         int height = 0;
-        width = std::max(width, item->measure(&height, nullptr) + kMargins);
-        shown.push_back({item->label(), item->active() != 0, {origin.x + x + kFrame, top, 0, height + kLeading}});
-        top += height + kLeading;
+        width = std::max(width, item->measure(&height, nullptr) + kMenuMargins);
+        shown.push_back(
+            {item->label(), item->active() != 0, {origin.x + x + kMenuFrame, top, 0, height + kMenuLeading}});
+        top += height + kMenuLeading;
     }
     for (auto &item : shown)
         item.bounds.w = width;
-    shown.front().bounds = {origin.x + x, origin.y + y, width + 2 * kFrame, top + kFrame - (origin.y + y)};
+    shown.front().bounds = {origin.x + x, origin.y + y, width + 2 * kMenuFrame, top + kMenuFrame - (origin.y + y)};
     g_bridge.MenuOpened(edit, shown);
     PumpBridge(nullptr);
 }

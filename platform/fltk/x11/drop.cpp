@@ -1,6 +1,7 @@
 // FLTK 1.3 took any XdndDrop for the end of the drag in progress, whoever sent it, and asked for
 // the text in whatever type the XdndEnter listed first, none at all without an XdndEnter.
 #include "platform/fltk/x11/drop.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/selection_paste.h"
 #include "platform/fltk/x11/x_errors.h"
@@ -57,8 +58,7 @@ void OnDrop(const XClientMessageEvent &drop)
     g_drag = {};
     fl_event_time = static_cast<unsigned long>(drop.data.l[2]);
     Fl_Window *window = fl_find(drop.window);
-    Fl::e_text = nullptr;
-    Fl::e_length = 0;
+    fltk::ClearEventText();
     if (window != nullptr && Fl::handle(FL_DND_RELEASE, window) != 0 && Fl::belowmouse() != nullptr && type != None)
         PasteDrop(*Fl::belowmouse(), drop.window, type, source, fl_event_time);
     else

@@ -2,9 +2,8 @@
 // in a way that fools requestors: TARGETS without TARGETS, TIMESTAMP and MULTIPLE, an empty
 // success for a target it cannot give, and UTF-8 bytes where STRING asks for Latin-1. This
 // handler sees each request first and keeps FLTK out of every one that it answers.
-// FL_INTERNALS declares the window through which FLTK owns the selections.
-#define FL_INTERNALS
 #include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/x_errors.h"
 
@@ -18,12 +17,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-// What FLTK 1.3 keeps of the selections it owns, [0] PRIMARY (and XdndSelection), [1] CLIPBOARD:
-// its library exports them, and its own answers read them too. Only read here.
-extern char *fl_selection_buffer[2];
-extern int fl_selection_length[2];
-extern const char *fl_selection_type[2];
 
 namespace fltkhost {
 
@@ -231,7 +224,7 @@ int OnSelectionEvent(void *xevent, void * /*data*/)
 std::optional<std::string_view> OwnText(Atom selection)
 {
     const std::size_t buffer = BufferOf(selection);
-    if (XGetSelectionOwner(fl_display, selection) != fl_message_window ||
+    if (XGetSelectionOwner(fl_display, selection) != fltk::SelectionOwnerWindow() ||
         fl_selection_type[buffer] != Fl::clipboard_plain_text)
         return std::nullopt;
     return BufferText(buffer);
@@ -264,7 +257,8 @@ void AnswerSelectionRequests()
     int xfixesError = 0;
     if (XFixesQueryExtension(fl_display, &g_owner.xfixesEvent, &xfixesError) != 0) {
         for (const Atom selection : {XA_PRIMARY, g_owner.atoms[kClipboard], g_owner.atoms[kXdndSelection]})
-            XFixesSelectSelectionInput(fl_display, fl_message_window, selection, XFixesSetSelectionOwnerNotifyMask);
+            XFixesSelectSelectionInput(fl_display, fltk::SelectionOwnerWindow(), selection,
+                                       XFixesSetSelectionOwnerNotifyMask);
     } else
         g_owner.xfixesEvent = 0;
     Fl::add_system_handler(OnSelectionEvent, nullptr);

@@ -4,6 +4,7 @@
 // INCR reader trusted the size that the owner announced, waited at full CPU and dropped the other
 // events meanwhile; its paste took any SelectionNotify, from whoever sent it, for its answer.
 #include "platform/fltk/x11/selection_paste.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/drop.h"
 #include "platform/fltk/x11/pasted_text.h"
@@ -80,14 +81,7 @@ bool Deliver(Fl_Widget &field, const std::string &text)
 {
     if (Fl::focus() != &field)
         return false;
-    Fl::e_text = const_cast<char *>(text.c_str());
-    Fl::e_length = static_cast<int>(text.size());
-    Fl::e_clipboard_type = Fl::clipboard_plain_text;
-    const int previous = Fl::e_number;
-    field.handle(Fl::e_number = FL_PASTE);
-    Fl::e_number = previous;
-    Fl::e_text = nullptr;
-    Fl::e_length = 0;
+    fltk::SendPaste(field, text);
     return true;
 }
 

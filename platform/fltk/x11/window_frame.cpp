@@ -1,9 +1,8 @@
 // FLTK 1.3 creates a top-level window's X window and maps it in one call (show()), too early to ask
 // the window manager about the frame. The window is therefore created here as FLTK creates it,
-// unmapped, and handed to FLTK (Fl_X::set_xid, the call FLTK offers for windows made by hand);
-// FLTK's show() then only maps it. Fl_X is FLTK's X side of a window, declared for FL_INTERNALS.
-#define FL_INTERNALS
+// unmapped, and handed to FLTK, whose show() then only maps it.
 #include "platform/fltk/x11/window_frame.h"
+#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/wm_request.h"
 #include "platform/fltk/x11/work_area.h"
@@ -29,14 +28,6 @@ namespace fltkhost {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The events that FLTK selects on a top-level window.
-constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | KeymapStateMask |
-                                 FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                                 LeaveWindowMask | PropertyChangeMask | PointerMotionMask;
-
-// The version of the drag-and-drop protocol that FLTK speaks.
-constexpr long kXdndVersion = 4;
 
 // Extents beyond this are not a frame's.
 constexpr long kLargestExtent = 1000;
@@ -147,7 +138,7 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
 {
     Fl_Group::current(nullptr);
     XSetWindowAttributes attributes{};
-    attributes.event_mask = kTopLevelEvents;
+    attributes.event_mask = fltk::kTopLevelEvents;
     attributes.colormap = fl_colormap;
     attributes.border_pixel = 0;
     attributes.bit_gravity = ForgetGravity;
@@ -156,7 +147,7 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
                       static_cast<unsigned>(std::max(1, window.w())), static_cast<unsigned>(std::max(1, window.h())), 0,
                       fl_visual->depth, InputOutput, fl_visual->visual,
                       CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attributes);
-    Fl_X::set_xid(&window, xid);
+    fltk::AdoptWindow(window, xid);
 
     XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
     const long pid = getpid();
@@ -168,16 +159,11 @@ Window CreateUnmapped(Fl_Window &window, const Atoms &atoms, const std::optional
     SetSizeHints(window, window.w(), window.h(), PixelPoint{window.x(), window.y()}, StaticGravity);
     SetFrameFunctions(xid, atoms[kMotifWmHints]);
     if (const char *xclass = window.xclass(); xclass != nullptr && *xclass != '\0') {
-        // The instance name, then the class name capitalised as FLTK capitalises it.
-        std::string capitalised = xclass;
-        capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
-        if (capitalised[0] == 'X' && capitalised.size() > 1)
-            capitalised[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[1])));
-        const std::string classes = std::string(xclass) + '\0' + capitalised + '\0';
+        const std::string classes = fltk::WmClass(xclass);
         XChangeProperty(fl_display, xid, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(classes.data()), static_cast<int>(classes.size()));
     }
-    SetLongs(xid, atoms[kXdndAware], XA_ATOM, &kXdndVersion, 1);
+    SetLongs(xid, atoms[kXdndAware], XA_ATOM, &fltk::kXdndVersion, 1);
     XWMHints hints{};
     hints.flags = InputHint;
     hints.input = True;

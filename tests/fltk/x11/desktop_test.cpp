@@ -31,7 +31,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -334,6 +336,59 @@ TEST_P(Scaled, WindowGrowsWithTheDesktopsScaleAndTextsFit)
 
 INSTANTIATE_TEST_SUITE_P(FltkHost, Scaled, testing::Values(96, 144, 192),
                          [](const testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "Dpi"; });
+
+// A property as the X server holds it: its type, format and bytes.
+std::optional<std::tuple<Atom, int, std::vector<unsigned char>>> PropertyOf(Window window, Atom property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(fl_display, window, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success ||
+        type == None)
+        return std::nullopt;
+    const std::size_t size = count * (format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8));
+    std::vector<unsigned char> bytes(data, data + size);
+    XFree(data);
+    return std::tuple(type, format, bytes);
+}
+
+// The window made by hand has what FLTK gives a window that it makes itself: the events selected,
+// and each of FLTK's properties, but for the size and Motif hints and the icon (FLTK's is empty),
+// which the program sets otherwise.
+TEST(WindowFrame, MadeByHandAsFltkMakesIt)
+{
+    Play([&](HWND /*hDlg*/) {
+        const fltkhost::DialogWindow &window = Shown();
+        Fl_Window fltkMade(window.w(), window.h(), window.label());
+        fltkMade.xclass(window.xclass());
+        fltkMade.size_range(window.w(), window.h(), window.w(), window.h());
+        fltkMade.show();
+        XSync(fl_display, False);
+        XWindowAttributes ours{};
+        XWindowAttributes theirs{};
+        XGetWindowAttributes(fl_display, fl_xid(&window), &ours);
+        XGetWindowAttributes(fl_display, fl_xid(&fltkMade), &theirs);
+        EXPECT_EQ(ours.your_event_mask, theirs.your_event_mask);
+        int count = 0;
+        Atom *properties = XListProperties(fl_display, fl_xid(&fltkMade), &count);
+        for (int i = 0; i < count; ++i) {
+            char *name = XGetAtomName(fl_display, properties[i]);
+            const std::string_view property = name;
+            if (property != "WM_NORMAL_HINTS" && property != "_MOTIF_WM_HINTS" && property != "_NET_WM_ICON") {
+                EXPECT_EQ(PropertyOf(fl_xid(&window), properties[i]), PropertyOf(fl_xid(&fltkMade), properties[i]))
+                    << property;
+            }
+            XFree(name);
+        }
+        EXPECT_GE(count, 8);
+        XFree(properties);
+        fltkMade.hide();
+        user::Press(user::Key::Escape);
+    });
+}
 
 struct FallbackCase {
     const char *name;
