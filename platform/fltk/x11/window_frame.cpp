@@ -279,11 +279,12 @@ void FollowCompositor(const XEvent &event)
             return;
         }
     }
-    if (!g_centred.focused) {
-        if (Clock::now() > *g_centred.until)
-            g_centred.xid = 0;
+    if (Clock::now() > *g_centred.until) {
+        g_centred.xid = 0;
         return;
     }
+    if (!g_centred.focused)
+        return;
     Fl_Window *window = fl_find(std::exchange(g_centred.xid, 0));
     if (window == nullptr)
         return;
