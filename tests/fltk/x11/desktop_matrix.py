@@ -178,6 +178,9 @@ class Desktop:
     def open(self, name):
         self.name = name
         self.d = xdisplay.Display(name)
+        # python-xlib gives a destroyed window's id to the next window at once, as Xlib never does;
+        # mutter 48 (--x11), still unmanaging the old window by that id, destroyed the new one.
+        self.d.display.free_resource_id = lambda resource: None
         os.environ["DISPLAY"] = name
         self.d.set_error_handler(lambda *args: None)
         self.root = self.d.screen().root
