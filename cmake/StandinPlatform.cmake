@@ -80,6 +80,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/x11/wm_request.cpp
     platform/fltk/x11/work_area.cpp
     platform/fltk/x11/x_errors.cpp
+    platform/fltk/x11/x_events.cpp
     platform/fltk/x11/x_property.cpp
     # the accessibility host: the status watch over libdbus (the plug-in's loader follows below)
     platform/fltk/a11y/accessibility_status.cpp

@@ -5,6 +5,7 @@
 
 #include "platform/fltk/x11/selection_paste.h"
 #include "platform/fltk/x11/x_errors.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
@@ -65,29 +66,28 @@ void OnDrop(const XClientMessageEvent &drop)
         FinishDrop(source, drop.window, false);
 }
 
-int OnDropEvent(void *xevent, void * /*data*/)
+bool OnDropEvent(const XEvent &event)
 {
-    const auto *event = static_cast<const XEvent *>(xevent);
-    if (event->type != ClientMessage || event->xclient.format != 32)
-        return 0;
-    const XClientMessageEvent &message = event->xclient;
+    if (event.type != ClientMessage || event.xclient.format != 32)
+        return false;
+    const XClientMessageEvent &message = event.xclient;
     const auto source = static_cast<Window>(message.data.l[0]);
     if (message.message_type == g_atoms[kXdndEnter]) {
         OnEnter(message);
-        return 0; // FLTK follows the drag
+        return false; // FLTK follows the drag
     }
     // A leave or a drop counts only from the source that entered.
     const bool leave = message.message_type == g_atoms[kXdndLeave];
     if (!leave && message.message_type != g_atoms[kXdndDrop])
-        return 0;
+        return false;
     if (source == None || source != g_drag.source)
-        return 1;
+        return true;
     if (leave) {
         g_drag = {};
-        return 0;
+        return false;
     }
     OnDrop(message);
-    return 1;
+    return true;
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void TakeDrops()
     std::array<const char *, kAtomCount> names = {"XdndEnter",    "XdndLeave",    "XdndDrop",
                                                   "XdndFinished", "XdndTypeList", "XdndActionCopy"};
     XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
-    Fl::add_system_handler(OnDropEvent, nullptr);
+    SetXEventHandler(XEventHandler::Drop, OnDropEvent);
 }
 
 void FinishDrop(Window source, Window window, bool accepted)

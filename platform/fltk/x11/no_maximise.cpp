@@ -7,6 +7,7 @@
 #include "platform/fltk/x11/no_maximise.h"
 
 #include "platform/fltk/x11/wm_request.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
@@ -52,11 +53,10 @@ bool TakeRequest(Watched &watched, Clock::time_point now)
     return true;
 }
 
-int OnStateChange(void *xevent, void * /*data*/)
+bool OnStateChange(const XEvent &event)
 {
-    const auto *event = static_cast<const XEvent *>(xevent);
-    if (!IsNewValueOf(*event, g_watched.window, g_watched.state))
-        return 0;
+    if (!IsNewValueOf(event, g_watched.window, g_watched.state))
+        return false;
     const std::vector<unsigned long> state = ListProperty(fl_display, g_watched.window, g_watched.state, XA_ATOM);
     const bool maximised = std::any_of(state.begin(), state.end(), [](unsigned long atom) {
         return atom == g_watched.vertical || atom == g_watched.horizontal;
@@ -68,7 +68,7 @@ int OnStateChange(void *xevent, void * /*data*/)
                                  {kRemove, static_cast<long>(g_watched.vertical),
                                   static_cast<long>(g_watched.horizontal), kNormalApplication, 0});
     }
-    return 0; // FLTK sees the event as well
+    return false; // FLTK sees the event as well
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void RefuseMaximising(Window window)
                  .vertical = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                  .horizontal = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
     if (!installed)
-        Fl::add_system_handler(OnStateChange, nullptr);
+        SetXEventHandler(XEventHandler::NoMaximise, OnStateChange);
 }
 
 } // namespace fltkhost

@@ -6,6 +6,7 @@
 #include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/x_errors.h"
+#include "platform/fltk/x11/x_events.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
@@ -194,29 +195,28 @@ void Answer(Display *display, const XSelectionRequestEvent &request)
     XSendEvent(display, request.requestor, False, NoEventMask, &notify);
 }
 
-int OnSelectionEvent(void *xevent, void * /*data*/)
+bool OnSelectionEvent(const XEvent &event)
 {
-    const auto *event = static_cast<const XEvent *>(xevent);
-    if (g_owner.xfixesEvent != 0 && event->type == g_owner.xfixesEvent + XFixesSelectionNotify) {
-        const auto *change = reinterpret_cast<const XFixesSelectionNotifyEvent *>(event);
+    if (g_owner.xfixesEvent != 0 && event.type == g_owner.xfixesEvent + XFixesSelectionNotify) {
+        const auto *change = reinterpret_cast<const XFixesSelectionNotifyEvent *>(&event);
         // Only the X server's word counts: another program may send such an event too.
         if (const std::optional<std::size_t> index = WatchedIndex(change->selection); index && !change->send_event) {
             g_owner.owner[*index] = change->owner;
             g_owner.taken[*index] = change->selection_timestamp;
         }
-        return 1; // FLTK would only tell its clipboard watchers, which this program has none of
+        return true; // FLTK would only tell its clipboard watchers, which this program has none of
     }
-    if (event->type != SelectionRequest)
-        return 0;
+    if (event.type != SelectionRequest)
+        return false;
     // Only the X server makes a request: one that another program sent as an event would have the
     // text written into whatever window and property it names, this program's own among them.
-    if (event->xselectionrequest.send_event != False)
-        return 1;
+    if (event.xselectionrequest.send_event != False)
+        return true;
     // An image on the clipboard is FLTK's to answer; this program copies text only.
-    if (fl_selection_type[BufferOf(event->xselectionrequest.selection)] != Fl::clipboard_plain_text)
-        return 0;
-    Answer(fl_display, event->xselectionrequest);
-    return 1;
+    if (fl_selection_type[BufferOf(event.xselectionrequest.selection)] != Fl::clipboard_plain_text)
+        return false;
+    Answer(fl_display, event.xselectionrequest);
+    return true;
 }
 
 } // namespace
@@ -261,7 +261,7 @@ void AnswerSelectionRequests()
                                        XFixesSetSelectionOwnerNotifyMask);
     } else
         g_owner.xfixesEvent = 0;
-    Fl::add_system_handler(OnSelectionEvent, nullptr);
+    SetXEventHandler(XEventHandler::SelectionOwner, OnSelectionEvent);
 }
 
 } // namespace fltkhost

@@ -10,6 +10,7 @@
 #include "platform/fltk/x11/pasted_text.h"
 #include "platform/fltk/x11/selection_owner.h"
 #include "platform/fltk/x11/x_errors.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
@@ -247,11 +248,10 @@ Paste *FindPaste(const std::function<bool(const Paste &)> &matches)
     return nullptr;
 }
 
-int OnPasteEvent(void *xevent, void * /*data*/)
+bool OnPasteEvent(const XEvent &event)
 {
-    const auto *event = static_cast<const XEvent *>(xevent);
-    if (event->type == SelectionNotify) {
-        const XSelectionEvent &answer = event->xselection;
+    if (event.type == SelectionNotify) {
+        const XSelectionEvent &answer = event.xselection;
         Paste *ours = FindPaste([&](const Paste &paste) {
             return answer.requestor == paste.window && answer.selection == paste.selection &&
                    answer.target == paste.target && (answer.property == PropertyOf(paste) || answer.property == None);
@@ -261,19 +261,18 @@ int OnPasteEvent(void *xevent, void * /*data*/)
         // A late answer to the edit menu's question whether the clipboard holds text.
         else if (answer.property == g_atoms[kMenuProbe] && fl_find(answer.requestor) != nullptr)
             XDeleteProperty(fl_display, answer.requestor, answer.property);
-        return 1;
+        return true;
     }
-    if (event->type == PropertyNotify && event->xproperty.state == PropertyNewValue) {
+    if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
         Paste *ours = FindPaste([&](const Paste &paste) {
-            return paste.pieces && event->xproperty.window == paste.window &&
-                   event->xproperty.atom == PropertyOf(paste);
+            return paste.pieces && event.xproperty.window == paste.window && event.xproperty.atom == PropertyOf(paste);
         });
         if (ours != nullptr) {
             OnPiece(*ours);
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 } // namespace
@@ -303,7 +302,7 @@ void GuardPastes()
                                                   "ZAHLIX_PASTE_2",
                                                   "ZAHLIX_PASTE_3"};
     XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
-    Fl::add_system_handler(OnPasteEvent, nullptr);
+    SetXEventHandler(XEventHandler::Paste, OnPasteEvent);
 }
 
 void PasteSelection(Fl_Widget &field, bool clipboard)

@@ -6,6 +6,7 @@
 
 #include "platform/fltk/x11/wm_request.h"
 #include "platform/fltk/x11/work_area.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
@@ -293,42 +294,41 @@ void FollowCompositor(const XEvent &event)
     window->position(centred.x, centred.y);
 }
 
-int OnFrameExtents(void *xevent, void * /*data*/)
+bool OnFrameExtents(const XEvent &event)
 {
-    const auto *event = static_cast<const XEvent *>(xevent);
     if (g_centred.xid == 0)
-        return 0;
+        return false;
     if (g_centred.compositorPlaces) {
-        FollowCompositor(*event);
-        return 0;
+        FollowCompositor(event);
+        return false;
     }
     // A loaded desktop may take a second or more to map the window: the time counts from then.
-    if (event->type == MapNotify && event->xmap.window == g_centred.xid && !g_centred.until) {
+    if (event.type == MapNotify && event.xmap.window == g_centred.xid && !g_centred.until) {
         g_centred.until = Clock::now() + kFrameSettles;
-        return 0;
+        return false;
     }
     // A mapped window of another size has been maximised or resized by the window manager, whose
     // frame follows from that: centring it would move it where the window manager cannot restore
     // it from. Before the map the size may be the one the window had when it asked for its frame:
     // openbox moves it into a pretend frame to answer.
-    if (event->type == ConfigureNotify && g_centred.until && event->xconfigure.window == g_centred.xid &&
-        (event->xconfigure.width != g_centred.w || event->xconfigure.height != g_centred.h)) {
+    if (event.type == ConfigureNotify && g_centred.until && event.xconfigure.window == g_centred.xid &&
+        (event.xconfigure.width != g_centred.w || event.xconfigure.height != g_centred.h)) {
         g_centred.xid = 0;
-        return 0;
+        return false;
     }
-    if (!IsNewValueOf(*event, g_centred.xid, g_centred.property))
-        return 0;
+    if (!IsNewValueOf(event, g_centred.xid, g_centred.property))
+        return false;
     if (g_centred.until && Clock::now() > *g_centred.until) {
         g_centred.xid = 0;
-        return 0;
+        return false;
     }
     const std::optional<FrameExtents> frame = ReadFrameExtents(g_centred.xid, g_centred.property);
     Fl_Window *window = fl_find(g_centred.xid);
     if (!frame || frame == g_centred.frame || window == nullptr)
-        return 0;
+        return false;
     g_centred.frame = frame;
     PlaceAgain(*window, *frame);
-    return 0; // FLTK sees the event as well
+    return false; // FLTK sees the event as well
 }
 
 } // namespace
@@ -428,7 +428,7 @@ void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, c
                  .focused = false,
                  .corrected = std::nullopt};
     if (!installed)
-        Fl::add_system_handler(OnFrameExtents, nullptr);
+        SetXEventHandler(XEventHandler::Placement, OnFrameExtents);
 }
 
 } // namespace fltkhost

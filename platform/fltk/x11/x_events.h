@@ -1,0 +1,22 @@
+// The one door through which X events reach the program's own handlers, ahead of FLTK. Each event
+// goes to the handlers in the order of XEventHandler until one keeps it, from the rest and from
+// FLTK; FLTK sees every event that none keeps.
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
+#define ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
+
+#include <X11/Xlib.h>
+
+namespace fltkhost {
+
+// The handlers, in the order that they see each event. The window's state and its place first:
+// they only look, and keep nothing. Then what is exchanged with other programs: a drop (the
+// source's messages), the program's own pastes (the answers and their pieces), and the requests
+// for the selections that the program owns (and XFixes' word on who owns them).
+enum class XEventHandler { NoMaximise, Placement, Drop, Paste, SelectionOwner, Count };
+
+// Sets the handler of that place, which returns true to keep the event.
+void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event));
+
+} // namespace fltkhost
+
+#endif
