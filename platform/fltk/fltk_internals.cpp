@@ -17,9 +17,8 @@ std::string Release(int api)
 
 bool RunningFltkChecked()
 {
+    // The release built with is among those checked (the header asserts it).
     const int running = Fl::api_version();
-    if (running == FL_API_VERSION)
-        return true;
     if (running >= kFltkOldestChecked && running <= kFltkNewestChecked)
         return true;
     std::fprintf(stderr,
