@@ -65,20 +65,20 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/fltk_internals.cpp
     platform/fltk/modal_loop.cpp
     # what the window asks of the X11 desktop
-    platform/fltk/x11/activation.cpp
-    platform/fltk/x11/drop.cpp
-    platform/fltk/x11/keep_above.cpp
+    platform/fltk/x11/wm/activation.cpp
+    platform/fltk/x11/selection/drop.cpp
+    platform/fltk/x11/wm/keep_above.cpp
     platform/fltk/x11/layout_dpi.cpp
-    platform/fltk/x11/no_maximise.cpp
-    platform/fltk/x11/pasted_text.cpp
-    platform/fltk/x11/selection_owner.cpp
-    platform/fltk/x11/selection_paste.cpp
-    platform/fltk/x11/startup_notification.cpp
-    platform/fltk/x11/window_frame.cpp
-    platform/fltk/x11/window_icon.cpp
+    platform/fltk/x11/wm/no_maximise.cpp
+    platform/fltk/x11/selection/pasted_text.cpp
+    platform/fltk/x11/selection/owner.cpp
+    platform/fltk/x11/selection/paste.cpp
+    platform/fltk/x11/wm/startup_notification.cpp
+    platform/fltk/x11/wm/placement.cpp
+    platform/fltk/x11/wm/window_icon.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
-    platform/fltk/x11/wm_request.cpp
-    platform/fltk/x11/work_area.cpp
+    platform/fltk/x11/wm/request.cpp
+    platform/fltk/x11/wm/work_area.cpp
     platform/fltk/x11/x_errors.cpp
     platform/fltk/x11/x_events.cpp
     platform/fltk/x11/x_property.cpp

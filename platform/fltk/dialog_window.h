@@ -7,7 +7,7 @@
 
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/window_frame.h"
+#include "platform/fltk/x11/wm/placement.h"
 #include "platform/win32.h"
 
 #include <FL/Fl_Double_Window.H>

@@ -2,7 +2,7 @@
 #include "platform/fltk/edit_menu.h"
 #include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/selection_paste.h"
+#include "platform/fltk/x11/selection/paste.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include "platform/fltk/a11y/accessibility.h"

@@ -5,7 +5,7 @@
 #include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/a11y/bridge/bridge_abi.h"
-#include "platform/fltk/x11/selection_paste.h"
+#include "platform/fltk/x11/selection/paste.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/edit.h"
 #include "platform/standin/window.h"

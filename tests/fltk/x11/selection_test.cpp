@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/fltk/dialog_window.h"
-#include "platform/fltk/x11/pasted_text.h"
-#include "platform/fltk/x11/selection_owner.h"
-#include "platform/fltk/x11/selection_paste.h"
+#include "platform/fltk/x11/selection/owner.h"
+#include "platform/fltk/x11/selection/paste.h"
+#include "platform/fltk/x11/selection/pasted_text.h"
 #include "tests/dialog/fields.h"
 #include "tests/dialog/user.h"
 #include "tests/fltk/user_fltk.h"

@@ -1,5 +1,5 @@
 // Writes the icon's images out as the _NET_WM_ICON property's items.
-#include "platform/fltk/x11/window_icon.h"
+#include "platform/fltk/x11/wm/window_icon.h"
 
 #include <algorithm>
 

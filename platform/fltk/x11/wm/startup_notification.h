@@ -2,8 +2,8 @@
 // that starts the program with DESKTOP_STARTUP_ID shows it starting (a busy cursor, a taskbar
 // entry) until the program says that its start is over, or until a time-out. The id's _TIME<n>
 // suffix is the server time of the user's action that launched the program.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_STARTUP_NOTIFICATION_H
-#define ZAHLIX_PLATFORM_FLTK_X11_STARTUP_NOTIFICATION_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_STARTUP_NOTIFICATION_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_STARTUP_NOTIFICATION_H
 
 #include <X11/Xlib.h>
 

@@ -1,11 +1,11 @@
 // FLTK 1.3 creates a top-level window's X window and maps it in one call (show()), too early to ask
 // the window manager about the frame. The window is therefore created here as FLTK creates it,
 // unmapped, and handed to FLTK, whose show() then only maps it.
-#include "platform/fltk/x11/window_frame.h"
+#include "platform/fltk/x11/wm/placement.h"
 #include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/wm_request.h"
-#include "platform/fltk/x11/work_area.h"
+#include "platform/fltk/x11/wm/request.h"
+#include "platform/fltk/x11/wm/work_area.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 

@@ -1,6 +1,6 @@
 // The check that FLTK 1.3 lacks: its input reads a character's bytes by the lead byte, past the
 // end of a text that is cut short or invalid.
-#include "platform/fltk/x11/pasted_text.h"
+#include "platform/fltk/x11/selection/pasted_text.h"
 
 #include <FL/fl_utf8.h>
 

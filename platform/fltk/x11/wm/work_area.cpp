@@ -1,5 +1,5 @@
 // The monitor where the user is, and its work area as the window manager publishes it.
-#include "platform/fltk/x11/work_area.h"
+#include "platform/fltk/x11/wm/work_area.h"
 
 #include "platform/fltk/x11/x_property.h"
 

@@ -1,6 +1,6 @@
 // Asking the window manager to keep a window above others (EWMH _NET_WM_STATE_ABOVE).
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_KEEP_ABOVE_H
-#define ZAHLIX_PLATFORM_FLTK_X11_KEEP_ABOVE_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_KEEP_ABOVE_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_KEEP_ABOVE_H
 
 #include <X11/Xlib.h>
 

@@ -1,8 +1,8 @@
 // Text that another program sends (a paste, a drop), checked before it reaches a field: the
 // bytes of a clipboard may be anything that the user copied, a file's bytes from a hex viewer
 // among them.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_PASTED_TEXT_H
-#define ZAHLIX_PLATFORM_FLTK_X11_PASTED_TEXT_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_PASTED_TEXT_H
+#define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_PASTED_TEXT_H
 
 #include <optional>
 #include <string>

@@ -4,9 +4,9 @@
 // as it insisted (thousands of requests a second, seen with a test window manager on Debian 12):
 // after three requests in ten seconds, its state stands until the oldest of them is ten seconds
 // old. The window stays usable, maximised.
-#include "platform/fltk/x11/no_maximise.h"
+#include "platform/fltk/x11/wm/no_maximise.h"
 
-#include "platform/fltk/x11/wm_request.h"
+#include "platform/fltk/x11/wm/request.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 

@@ -3,12 +3,12 @@
 // piece by piece (INCR) between the program's other events, bounded in time and size. FLTK's own
 // INCR reader trusted the size that the owner announced, waited at full CPU and dropped the other
 // events meanwhile; its paste took any SelectionNotify, from whoever sent it, for its answer.
-#include "platform/fltk/x11/selection_paste.h"
+#include "platform/fltk/x11/selection/paste.h"
 #include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/drop.h"
-#include "platform/fltk/x11/pasted_text.h"
-#include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/x11/selection/drop.h"
+#include "platform/fltk/x11/selection/owner.h"
+#include "platform/fltk/x11/selection/pasted_text.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"

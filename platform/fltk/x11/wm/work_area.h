@@ -1,10 +1,10 @@
 // The work area that a new window is centred in, as GTK 3 centres one and mutter places one: that
 // of the monitor that holds the pointer, or of the primary monitor where the pointer is elsewhere.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_WORK_AREA_H
-#define ZAHLIX_PLATFORM_FLTK_X11_WORK_AREA_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_WORK_AREA_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_WORK_AREA_H
 
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/window_frame.h"
+#include "platform/fltk/x11/wm/placement.h"
 
 #include <X11/Xlib.h>
 

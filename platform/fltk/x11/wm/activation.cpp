@@ -1,7 +1,7 @@
 // A request of the application (source 1) that names no active window of ours.
-#include "platform/fltk/x11/activation.h"
+#include "platform/fltk/x11/wm/activation.h"
 
-#include "platform/fltk/x11/wm_request.h"
+#include "platform/fltk/x11/wm/request.h"
 
 namespace fltkhost {
 

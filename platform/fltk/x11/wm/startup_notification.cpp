@@ -1,6 +1,6 @@
 // The id comes in the environment and goes out in a window property and in ClientMessages to the
 // root window, which launchers read by selecting PropertyChangeMask there.
-#include "platform/fltk/x11/startup_notification.h"
+#include "platform/fltk/x11/wm/startup_notification.h"
 
 #include <X11/Xatom.h>
 

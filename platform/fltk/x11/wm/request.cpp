@@ -1,4 +1,4 @@
-#include "platform/fltk/x11/wm_request.h"
+#include "platform/fltk/x11/wm/request.h"
 
 #include "platform/fltk/x11/x_property.h"
 

@@ -1,8 +1,8 @@
 // The window's icon for window lists, taskbars and switchers: the desktop icon's pictures, an
 // image for each size drawn, made into pixel data at build time from the same text as the
 // desktop's PNG icons.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_WINDOW_ICON_H
-#define ZAHLIX_PLATFORM_FLTK_X11_WINDOW_ICON_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_ICON_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_ICON_H
 
 #include <cstddef>
 #include <cstdint>

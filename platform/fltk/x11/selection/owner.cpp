@@ -2,7 +2,7 @@
 // in a way that fools requestors: TARGETS without TARGETS, TIMESTAMP and MULTIPLE, an empty
 // success for a target it cannot give, and UTF-8 bytes where STRING asks for Latin-1. This
 // handler sees each request first and keeps FLTK out of every one that it answers.
-#include "platform/fltk/x11/selection_owner.h"
+#include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/x11/x_errors.h"

@@ -2,8 +2,8 @@
 // with the time of a user's action: a window manager that prevents focus stealing compares it with
 // the user's later actions. A request stamped 0 is one that window managers are told to distrust,
 // and mutter logs it as a buggy client's.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_ACTIVATION_H
-#define ZAHLIX_PLATFORM_FLTK_X11_ACTIVATION_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_ACTIVATION_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_ACTIVATION_H
 
 #include <X11/Xlib.h>
 
