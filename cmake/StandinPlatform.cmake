@@ -64,24 +64,31 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/edit_menu.cpp
     platform/fltk/fltk_internals.cpp
     platform/fltk/modal_loop.cpp
-    # what the window asks of the X11 desktop
-    platform/fltk/x11/wm/activation.cpp
-    platform/fltk/x11/selection/drop.cpp
-    platform/fltk/x11/wm/keep_above.cpp
+    # the X11 layer: the display, its atoms, events, errors and properties, the desktop's scale,
+    # and the window's life on the X server
+    platform/fltk/x11/atoms.cpp
     platform/fltk/x11/layout_dpi.cpp
-    platform/fltk/x11/wm/no_maximise.cpp
-    platform/fltk/x11/selection/pasted_text.cpp
-    platform/fltk/x11/selection/owner.cpp
-    platform/fltk/x11/selection/paste.cpp
-    platform/fltk/x11/wm/startup_notification.cpp
-    platform/fltk/x11/wm/placement.cpp
-    platform/fltk/x11/wm/window_icon.cpp
-    ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
-    platform/fltk/x11/wm/request.cpp
-    platform/fltk/x11/wm/work_area.cpp
+    platform/fltk/x11/top_level_window.cpp
     platform/fltk/x11/x_errors.cpp
     platform/fltk/x11/x_events.cpp
     platform/fltk/x11/x_property.cpp
+    # the selections: the owner's answers, the pastes, the drops and the check of pasted text
+    platform/fltk/x11/selection/drop.cpp
+    platform/fltk/x11/selection/owner.cpp
+    platform/fltk/x11/selection/paste.cpp
+    platform/fltk/x11/selection/pasted_text.cpp
+    platform/fltk/x11/selection/selections.cpp
+    # the window manager: the frame and the placement, work areas, the window's state, its
+    # activation with the start-up notification, and its icon
+    platform/fltk/x11/wm/activation.cpp
+    platform/fltk/x11/wm/frame_extents.cpp
+    platform/fltk/x11/wm/hints.cpp
+    platform/fltk/x11/wm/placement.cpp
+    platform/fltk/x11/wm/request.cpp
+    platform/fltk/x11/wm/window_icon.cpp
+    ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
+    platform/fltk/x11/wm/window_state.cpp
+    platform/fltk/x11/wm/work_area.cpp
     # the accessibility host: the status watch over libdbus (the plug-in's loader follows below)
     platform/fltk/a11y/accessibility_status.cpp
     platform/fltk/a11y/dbus_fltk_loop.cpp

@@ -13,6 +13,12 @@ struct BaseUnits {
     bool operator==(const BaseUnits &) const = default;
 };
 
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint &) const = default;
+};
+
 struct PixelRect {
     int x = 0;
     int y = 0;

@@ -8,11 +8,6 @@
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/x11/selection/paste.h"
-#include "platform/fltk/x11/wm/activation.h"
-#include "platform/fltk/x11/wm/keep_above.h"
-#include "platform/fltk/x11/wm/no_maximise.h"
-#include "platform/fltk/x11/wm/window_icon.h"
-#include "platform/fltk/x11/wm/work_area.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/module.h"
 #include "platform/standin/standin.h"
@@ -34,7 +29,6 @@ namespace fltkhost {
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0x0F;
 constexpr DWORD kGroupBox = 0x07;
 constexpr int kDefaultPoints = 8;
 
@@ -180,27 +174,17 @@ public:
 
 DialogWindow::DialogWindow(HWND hDlg)
     : Fl_Double_Window(0, 0, 1, 1), m_dialog(hDlg), m_dpi(LayoutDpi(fl_display)),
-      m_fontSize(DialogFontSize(*hDlg, m_dpi))
+      m_fontSize(DialogFontSize(*hDlg, m_dpi)), m_topLevel(*this)
 {
     copy_label(LabelText(hDlg->text).c_str());
     xclass("zahlix");
     callback(OnCloseRequest, this);
     size_range(1, 1, 1, 1); // the dialog cannot be resized
     // The window manager answers while the font is measured, which takes a few milliseconds.
-    m_frameRequest = CreateAskingFrame(*this, WindowIcon());
-    AnswerSelectionRequests();
-    GuardPastes();
-    TakeDrops();
-
+    m_topLevel.Create();
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = ClientSize(*hDlg, m_units);
-    const DesktopLayout desktop = ReadDesktopLayout(fl_display);
-    m_workArea = ChosenWorkArea(desktop);
-    m_compositorPlaces = desktop.xwayland;
-    // Until the window manager tells the frame's size: the client area centred. A window that the
-    // compositor places keeps the origin it was made with: it has no place of its own.
-    const PixelPoint origin =
-        m_compositorPlaces ? PixelPoint{x(), y()} : CentredOrigin(m_workArea, client.w, client.h, {});
+    const PixelPoint origin = m_topLevel.FirstOrigin(client.w, client.h);
     resize(origin.x, origin.y, client.w, client.h);
     size_range(client.w, client.h, client.w, client.h);
 
@@ -219,9 +203,9 @@ void DialogWindow::show()
         return;
     }
     m_placed = true;
-    m_placement = CentreFrame(*this, m_workArea, m_frameRequest, m_compositorPlaces);
+    m_topLevel.PlaceBeforeMap();
     Fl_Double_Window::show(); // the window exists: this maps it
-    KeepCentredOnItsFrame(*this, m_workArea, m_placement);
+    m_topLevel.FollowAfterMap();
     // As FLTK does for a window that it creates and maps itself.
     set_visible();
     handle(FL_SHOW);
@@ -244,7 +228,7 @@ void DialogWindow::AddControl(HWND control, int fontSize)
         break;
     }
     case WindowKind::Button:
-        if ((control->style & kButtonTypeMask) == kGroupBox) {
+        if ((control->style & BS_TYPEMASK) == kGroupBox) {
             // The frame runs through the middle of the title's line, as a group box draws it.
             const int top = fl_height() / 2;
             auto *frame = new GroupFrame(r.x, r.y + top, r.w, std::max(0, r.h - top));
@@ -275,15 +259,10 @@ void DialogWindow::AddControl(HWND control, int fontSize)
     m_controls.push_back({control, widget, control->text});
 }
 
-void DialogWindow::Activate(std::optional<Time> launchTime)
+void DialogWindow::StartShown()
 {
-    // Asked once the window shows, so that the start waits for nothing more.
-    m_managerActivates = OffersActivation(fl_display);
-    RefuseMaximising(fl_xid(this));
-    // Only with the time of the user's action that launched the program: a later time would take
-    // the focus from a window that the user chose since. Without one, the window manager decides.
-    if (m_managerActivates && !m_keyboardFocus && Mapped() && launchTime)
-        RequestActivation(fl_display, fl_xid(this), *launchTime);
+    m_topLevel.AwaitMap();
+    m_topLevel.AfterMap(m_keyboardFocus);
 }
 
 void DialogWindow::KeyboardFocus(bool has)
@@ -323,10 +302,7 @@ Fl_Widget *DialogWindow::WidgetOf(HWND control) const
 
 bool DialogWindow::Mapped()
 {
-    if (!shown())
-        return false;
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(fl_display, fl_xid(this), &attributes) != 0 && attributes.map_state == IsViewable;
+    return m_topLevel.Mapped();
 }
 
 void DialogWindow::Sync()
@@ -356,15 +332,13 @@ void DialogWindow::Sync()
         m_focus = focus;
         // Without the keyboard focus, FLTK would ask the window manager for it: KeyboardFocus
         // gives the widget its focus once the window has it.
-        if (m_keyboardFocus || !m_managerActivates)
+        if (m_keyboardFocus || !m_topLevel.ManagerActivates())
             FocusWidgetOf(focus);
         AccessibleFocusMoved(focus);
     }
 
-    if ((m_dialog->exStyle & WS_EX_TOPMOST) != 0 && !m_aboveRequested && Mapped()) {
-        RequestKeepAbove(fl_xid(this));
-        m_aboveRequested = true;
-    }
+    if ((m_dialog->exStyle & WS_EX_TOPMOST) != 0)
+        m_topLevel.KeepAbove();
 }
 
 bool DialogWindow::HandleDialogKey()

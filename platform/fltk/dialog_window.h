@@ -7,7 +7,7 @@
 
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/wm/placement.h"
+#include "platform/fltk/x11/top_level_window.h"
 #include "platform/win32.h"
 
 #include <FL/Fl_Double_Window.H>
@@ -37,7 +37,8 @@ public:
     double Dpi() const { return m_dpi; }
     int FontSize() const { return m_fontSize; }
     // Where the window was put when it was first shown, and how long that waited.
-    const Placement &Placed() const { return m_placement; }
+    const Placement &Placed() const { return m_topLevel.Placed(); }
+    TopLevelWindow &TopLevel() { return m_topLevel; }
 
     // The window is created unmapped with the object; the first show() centres its frame as the
     // dialog manager centres a dialog (CentreFrame) and maps it, a later one maps it again.
@@ -46,13 +47,10 @@ public:
     // Whether the X server shows the window (a window manager maps it once it manages it).
     bool Mapped() override;
 
-    // For the mapped window at the start: asks the window manager to leave it unmaximised
-    // (RefuseMaximising) and, with the launch's time (the user's action that launched the program),
-    // to make it the active window, unless it is already. Without a launch time the window manager
-    // gives the first focus. Where a window manager decides about activation, the widgets take the
-    // keyboard focus once the window has it (KeyboardFocus), so that FLTK never asks for the
-    // activation itself (it would, with a timestamp of 0).
-    void Activate(std::optional<Time> launchTime);
+    // For the window just shown: waits for the map, then asks the window manager for what the
+    // window's start needs (TopLevelWindow::AfterMap). Where a window manager decides about
+    // activation, the widgets take the keyboard focus once the window has it (KeyboardFocus).
+    void StartShown();
 
     // The window got or lost the keyboard focus (FocusIn, FocusOut), after FLTK saw it.
     void KeyboardFocus(bool has);
@@ -94,15 +92,10 @@ private:
     double m_dpi = 0;
     int m_fontSize = 0;
     BaseUnits m_units;
-    PixelRect m_workArea;
-    bool m_compositorPlaces = false; // under XWayland: the compositor chooses the monitor
-    FrameRequest m_frameRequest;
+    TopLevelWindow m_topLevel;
     bool m_placed = false;
-    Placement m_placement;
     std::vector<Control> m_controls;
     HWND m_focus = nullptr;
-    bool m_aboveRequested = false;
-    bool m_managerActivates = false; // a window manager that takes _NET_ACTIVE_WINDOW runs
     bool m_keyboardFocus = false;
 
     friend class EditWidget;

@@ -1,80 +1,19 @@
 // The edit control's context menu.
 #include "platform/fltk/edit_menu.h"
-#include "platform/fltk/fltk_internals.h"
-
-#include "platform/fltk/x11/selection/paste.h"
-#include "platform/fltk/x11/x_property.h"
 
 #include "platform/fltk/a11y/accessibility.h"
+#include "platform/fltk/x11/selection/paste.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
-#include <chrono>
-#include <iterator>
-#include <poll.h>
-#include <vector>
 
 namespace fltkhost {
 
 namespace {
-
-// Whether the clipboard holds text: its owner lists a text type among its targets. FLTK's own
-// check reads X events off the queue and drops those that are not its answer, and waits for
-// an owner that never answers; this one takes only its answer, and waits at most 200 ms.
-bool ClipboardHoldsText()
-{
-    Display *display = fl_display;
-    Fl_Window *window = Fl::first_window();
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    const Window owner = XGetSelectionOwner(display, clipboard);
-    if (owner == None || window == nullptr || !window->shown())
-        return false;
-    if (owner == fltk::SelectionOwnerWindow()) // this program copied it, and it copies text only
-        return true;
-    const Atom targets = XInternAtom(display, "TARGETS", False);
-    const Atom property = XInternAtom(display, "ZAHLIX_CLIPBOARD_TARGETS", False);
-    const Window requestor = fl_xid(window);
-    XConvertSelection(display, clipboard, targets, property, requestor, CurrentTime);
-    XFlush(display);
-
-    struct Match {
-        Window requestor;
-        Atom targets;
-        Atom property;
-    } match{requestor, targets, property};
-    // Xlib's predicate type fixes the parameters' types.
-    // NOLINTNEXTLINE(readability-non-const-parameter)
-    const auto isAnswer = [](Display *, XEvent *event, XPointer data) -> Bool {
-        const auto *m = reinterpret_cast<const Match *>(data);
-        const XSelectionEvent &answer = event->xselection;
-        return event->type == SelectionNotify && answer.requestor == m->requestor && answer.target == m->targets &&
-               (answer.property == m->property || answer.property == None);
-    };
-    XEvent event{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (XCheckIfEvent(display, &event, isAnswer, reinterpret_cast<XPointer>(&match)) == False) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left.count()));
-        XEventsQueued(display, QueuedAfterReading);
-    }
-    if (event.xselection.property == None)
-        return false;
-
-    const Atom kinds[] = {XInternAtom(display, "UTF8_STRING", False), XA_STRING, XInternAtom(display, "TEXT", False),
-                          XInternAtom(display, "text/plain;charset=utf-8", False),
-                          XInternAtom(display, "text/plain", False)};
-    const std::vector<unsigned long> offered = ListProperty(display, requestor, property, XA_ATOM, true);
-    return std::find_first_of(offered.begin(), offered.end(), std::begin(kinds), std::end(kinds)) != offered.end();
-}
 
 // FLTK keeps the item that its menu highlights to itself, but it draws that item's label in the
 // selection's contrast colour, and only while it is highlighted: the labels of the open menu are
@@ -129,7 +68,7 @@ void MeasureItemLabel(const Fl_Label *label, int &w, int &h)
 
 enum Command : long { kUndo, kCut, kCopy, kPaste, kDelete, kSelectAll };
 
-void Carry(Command command, HWND control, Fl_Input &input)
+void RunCommand(Command command, HWND control, Fl_Input &input)
 {
     switch (command) {
     case kUndo:
@@ -207,7 +146,7 @@ void ShowEditMenu(HWND control, Fl_Input &input, int x, int y)
     Fl::remove_idle(TellHighlight);
     AccessibleMenuClosed();
     if (chosen != nullptr)
-        Carry(static_cast<Command>(chosen->argument()), control, input);
+        RunCommand(static_cast<Command>(chosen->argument()), control, input);
 }
 
 } // namespace fltkhost

@@ -4,19 +4,13 @@
 #include "platform/fltk/a11y/accessibility_status.h"
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/fltk_internals.h"
-#include "platform/fltk/x11/wm/startup_notification.h"
-#include "platform/fltk/x11/wm/window_icon.h"
-#include "platform/fltk/x11/x_errors.h"
 #include "platform/standin/module.h"
 #include "platform/standin/window.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-#include <chrono>
 #include <cstdio>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -31,9 +25,7 @@ int DispatchEvent(int event, Fl_Window *window)
     if (event == FL_KEYBOARD && dialog != nullptr && dialog->HandleDialogKey())
         return 1;
     // A menu's keyboard grab moves no focus: the window stays the active one while it is open.
-    const bool grabbing = fl_xevent != nullptr && (fl_xevent->type == FocusIn || fl_xevent->type == FocusOut) &&
-                          (fl_xevent->xfocus.mode == NotifyGrab || fl_xevent->xfocus.mode == NotifyUngrab);
-    if ((event == FL_FOCUS || event == FL_UNFOCUS) && dialog != nullptr && !grabbing) {
+    if ((event == FL_FOCUS || event == FL_UNFOCUS) && dialog != nullptr && !fltkhost::FocusChangeOfGrab()) {
         fltkhost::AccessibleWindowActivated(event == FL_FOCUS);
         const int handled = Fl::handle_(event, window);
         dialog->KeyboardFocus(event == FL_FOCUS);
@@ -42,57 +34,18 @@ int DispatchEvent(int event, Fl_Window *window)
     return Fl::handle_(event, window);
 }
 
-// The launcher's start-up id, read when the display opens, as a Windows program gets its
-// STARTUPINFO; emptied once the launcher has been told that the start is over. The launch's time
-// stays for the activation.
-std::string g_startupId;
-std::optional<Time> g_launchTime;
-
-// Opens the display once for the process. No toolkit option is taken from the command line:
-// the display is the one the environment names. No locale modifiers are set (XSetLocaleModifiers),
-// so the fields join no input method (IBus, fcitx5) and take keys as the keyboard gives them, on
+// Opens the display once for the process. No locale modifiers are set (XSetLocaleModifiers), so
+// the fields join no input method (IBus, fcitx5) and take keys as the keyboard gives them, on
 // purpose: they hold digits; IBus's XIM in Debian 12 reorders keys now and then; and a CJK input
 // method would only turn digits into fullwidth ones, which the code page turns back.
 bool OpenDisplay()
 {
     if (fl_display != nullptr)
         return true;
-    if (!fltkhost::fltk::RunningFltkChecked())
+    if (!fltkhost::fltk::RunningFltkChecked() || !fltkhost::OpenX11Display())
         return false;
-    g_startupId = fltkhost::TakeStartupId();
-    g_launchTime = fltkhost::LaunchTime(g_startupId);
-    fltkhost::SurviveXErrors();
-    Display *display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char *name = XDisplayName(nullptr);
-        if (name == nullptr || *name == '\0')
-            std::fputs("zahlix: cannot open display: DISPLAY is not set\n", stderr);
-        else
-            std::fprintf(stderr, "zahlix: cannot open display \"%s\"\n", name);
-        return false;
-    }
-    fl_open_display(display);
     Fl::event_dispatch(DispatchEvent);
     return true;
-}
-
-// A window manager maps the window once it has taken it over; until then a request about the
-// window's state could be lost. Bounded, for a display where nothing ever maps it.
-void WaitUntilMapped(fltkhost::DialogWindow &window)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!window.Mapped() && std::chrono::steady_clock::now() < deadline)
-        Fl::wait(0.01);
-}
-
-// Tells the launcher, once, that the start is over: after the map, or when the run ends without
-// one, so that no launcher waits for its time-out.
-void EndStartup(fltkhost::DialogWindow &window)
-{
-    if (g_startupId.empty())
-        return;
-    fltkhost::EndStartup(fl_display, fl_xid(&window), g_startupId);
-    g_startupId.clear();
 }
 
 void NoIdleWork(void * /*data*/) {}
@@ -116,14 +69,9 @@ INT_PTR RunModalLoop(HWND hDlg)
     if (!OpenDisplay())
         return -1;
     fltkhost::DialogWindow window(hDlg);
-    fltkhost::TellStartupId(fl_display, fl_xid(&window), g_startupId); // before the map
     if (!QuitPending()) {
         window.show();
-        WaitUntilMapped(window);
-        if (window.Mapped())
-            EndStartup(window);
-        window.Activate(g_launchTime);
-        fltkhost::EnlargeIcon(window, fltkhost::WindowIcon());
+        window.StartShown();
         window.Sync();
         g_shownWindow = &window;
         fltkhost::WatchAccessibilityStatus(PublishShownWindow, nullptr);
@@ -139,14 +87,13 @@ INT_PTR RunModalLoop(HWND hDlg)
     Fl::remove_idle(NoIdleWork);
     g_shownWindow = nullptr;
     fltkhost::AccessibleDialogEnding();
-    EndStartup(window);
+    window.TopLevel().EndLaunch();
     if (lost) {
         std::fputs("zahlix: the dialog's window went away before the dialog ended\n", stderr);
         return -1;
     }
     const INT_PTR result = LiveWindow(hDlg) != nullptr ? hDlg->result : -1;
-    window.hide();
-    XSync(fl_display, False);
+    window.TopLevel().Hide();
     return result;
 }
 

@@ -2,6 +2,8 @@
 // so that a value is found wherever Xft itself would find it ("Xft.dpi", "*dpi" and the like).
 #include "platform/fltk/x11/layout_dpi.h"
 
+#include "platform/fltk/x11/x_property.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
@@ -15,25 +17,6 @@ namespace {
 constexpr double kLeastDpi = 48;
 constexpr double kMostDpi = 480;
 constexpr double kDefaultDpi = 96;
-
-// The whole text of the root window's RESOURCE_MANAGER. Read afresh rather than from the copy
-// that Xlib took when the display was opened: the value is the one at the window's creation.
-std::string ResourceManagerText(Display *display)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1L << 20, False, XA_STRING,
-                           &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 8)
-        text.assign(reinterpret_cast<const char *>(data), count);
-    if (data != nullptr)
-        XFree(data);
-    return text;
-}
 
 } // namespace
 
@@ -63,7 +46,11 @@ double LayoutDpi(Display *display)
 {
     // The screen's millimetres are not a scale: XWayland reports 0, -1 or one millimetre a pixel,
     // and a monitor's true size says how far apart its pixels are, not how large text should be.
-    return XftDpi(ResourceManagerText(display)).value_or(kDefaultDpi);
+    // Read afresh rather than from the copy that Xlib took when the display was opened: the value
+    // is the one at the window's creation.
+    const std::string resources =
+        StringProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 1L << 20);
+    return XftDpi(resources).value_or(kDefaultDpi);
 }
 
 } // namespace fltkhost

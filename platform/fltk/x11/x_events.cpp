@@ -1,9 +1,11 @@
 #include "platform/fltk/x11/x_events.h"
 
 #include <FL/Fl.H>
+#include <poll.h>
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace fltkhost {
 
@@ -28,6 +30,31 @@ void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event))
     static const bool installed = (Fl::add_system_handler(OnXEvent, nullptr), true);
     static_cast<void>(installed);
     g_handlers.at(static_cast<std::size_t>(place)) = handler;
+}
+
+bool TakeEvent(Display *display, XEvent &event, Bool (*matches)(Display *, XEvent *, XPointer), XPointer match,
+               std::chrono::steady_clock::time_point deadline)
+{
+    while (XCheckIfEvent(display, &event, matches, match) == False) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    return true;
+}
+
+void SendClientMessage(Display *display, Window to, Window window, Atom type, const std::array<long, 5> &items,
+                       long mask)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(items.begin(), items.end(), std::begin(event.xclient.data.l));
+    XSendEvent(display, to, False, mask, &event);
 }
 
 } // namespace fltkhost

@@ -1,10 +1,14 @@
 // The one door through which X events reach the program's own handlers, ahead of FLTK. Each event
 // goes to the handlers in the order of XEventHandler until one keeps it, from the rest and from
-// FLTK; FLTK sees every event that none keeps.
+// FLTK; FLTK sees every event that none keeps. The X errors that the events' answers may cause
+// are caught as x_errors.h says.
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
 #define ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
 
 #include <X11/Xlib.h>
+
+#include <array>
+#include <chrono>
 
 namespace fltkhost {
 
@@ -16,6 +20,16 @@ enum class XEventHandler { NoMaximise, Placement, Drop, Paste, SelectionOwner, C
 
 // Sets the handler of that place, which returns true to keep the event.
 void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event));
+
+// Takes the first event that `matches` out of the queue, waiting for it until the deadline, and
+// leaves every other event in the queue for FLTK. False when none came in time.
+bool TakeEvent(Display *display, XEvent &event, Bool (*matches)(Display *, XEvent *, XPointer), XPointer match,
+               std::chrono::steady_clock::time_point deadline);
+
+// Sends a ClientMessage of 32-bit items about `window` to `to`, for the clients that select
+// `mask` there (none: to the window's owner).
+void SendClientMessage(Display *display, Window to, Window window, Atom type, const std::array<long, 5> &items,
+                       long mask);
 
 } // namespace fltkhost
 

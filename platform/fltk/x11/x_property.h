@@ -1,20 +1,41 @@
-// Window properties that hold a list of 32-bit items: atoms (what a window manager supports,
-// what a clipboard owner offers) or cardinals (a frame's extents); and the wait for a property's
-// new value, which carries the server's time or a window manager's answer.
+// Window properties: lists of 32-bit items (atoms such as what a window manager supports or what
+// a clipboard owner offers; cardinals such as a frame's extents), 8-bit strings, and the wait for
+// a property's new value, which carries the server's time or a window manager's answer.
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_X_PROPERTY_H
 #define ZAHLIX_PLATFORM_FLTK_X11_X_PROPERTY_H
 
 #include <X11/Xlib.h>
 
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fltkhost {
 
-// The items of a property of the given type (XA_ATOM, XA_CARDINAL, or AnyPropertyType), as Xlib
-// hands 32-bit items: one long each. Nothing when the property is missing or of another type or
-// format. With
+// A list property as read: its type, its items (as Xlib hands 32-bit items: one long each), and
+// whether more items followed those read.
+struct ListValue {
+    Atom type = None;
+    std::vector<unsigned long> items;
+    bool more = false;
+};
+
+// The first `most` items of a property of the given type (XA_ATOM, XA_CARDINAL, or
+// AnyPropertyType). No items when the property is missing or of another type or format. With
 // `remove`, the property is deleted once read, as a requestor does with a selection's answer.
+ListValue ReadList(Display *display, Window window, Atom property, Atom type, long most, bool remove = false);
+
+// The items of a list property, as ReadList reads them, up to 4096.
 std::vector<unsigned long> ListProperty(Display *display, Window window, Atom property, Atom type, bool remove = false);
+
+// The bytes of an 8-bit property of the given type, up to `most`; empty when it is missing or of
+// another type or format.
+std::string StringProperty(Display *display, Window window, Atom property, Atom type, long most);
+
+// Replaces a property with 32-bit items, or with 8-bit ones.
+void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items);
+void SetBytes(Display *display, Window window, Atom property, Atom type, std::string_view bytes);
 
 // Whether the event is a PropertyNotify of a new value of the window's property.
 bool IsNewValueOf(const XEvent &event, Window window, Atom property);

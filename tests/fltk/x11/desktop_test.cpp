@@ -7,9 +7,9 @@
 
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/x11/layout_dpi.h"
-#include "platform/fltk/x11/wm/no_maximise.h"
+#include "platform/fltk/x11/wm/activation.h"
 #include "platform/fltk/x11/wm/placement.h"
-#include "platform/fltk/x11/wm/startup_notification.h"
+#include "platform/fltk/x11/wm/window_state.h"
 #include "platform/fltk/x11/wm/work_area.h"
 #include "tests/dialog/fields.h"
 #include "tests/dialog/user.h"

@@ -3,6 +3,7 @@
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/fltk_internals.h"
 
+#include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/selection/paste.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
@@ -13,24 +14,12 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
-#include <array>
+#include <utility>
 #include <vector>
 
 namespace fltkhost {
 
 namespace {
-
-enum AtomIndex : std::size_t {
-    kXdndEnter,
-    kXdndLeave,
-    kXdndDrop,
-    kXdndFinished,
-    kXdndTypeList,
-    kXdndActionCopy,
-    kAtomCount
-};
-
-std::array<Atom, kAtomCount> g_atoms{};
 
 // The drag over the window: its source, from its XdndEnter, and the types that it offers.
 struct Drag {
@@ -39,6 +28,7 @@ struct Drag {
 };
 
 Drag g_drag;
+bool g_taking = false; // the drops are taken here
 
 void OnEnter(const XClientMessageEvent &enter)
 {
@@ -46,7 +36,7 @@ void OnEnter(const XClientMessageEvent &enter)
     // More than three types are listed on the source's window, which may be gone already.
     if ((enter.data.l[1] & 1) != 0) {
         const XErrorTrap trap(fl_display);
-        g_drag.types = ListProperty(fl_display, g_drag.source, g_atoms[kXdndTypeList], XA_ATOM);
+        g_drag.types = ListProperty(fl_display, g_drag.source, Atoms().xdndTypeList, XA_ATOM);
     } else
         g_drag.types.assign(enter.data.l + 2, enter.data.l + 5);
 }
@@ -72,13 +62,13 @@ bool OnDropEvent(const XEvent &event)
         return false;
     const XClientMessageEvent &message = event.xclient;
     const auto source = static_cast<Window>(message.data.l[0]);
-    if (message.message_type == g_atoms[kXdndEnter]) {
+    if (message.message_type == Atoms().xdndEnter) {
         OnEnter(message);
         return false; // FLTK follows the drag
     }
     // A leave or a drop counts only from the source that entered.
-    const bool leave = message.message_type == g_atoms[kXdndLeave];
-    if (!leave && message.message_type != g_atoms[kXdndDrop])
+    const bool leave = message.message_type == Atoms().xdndLeave;
+    if (!leave && message.message_type != Atoms().xdndDrop)
         return false;
     if (source == None || source != g_drag.source)
         return true;
@@ -92,28 +82,24 @@ bool OnDropEvent(const XEvent &event)
 
 } // namespace
 
+void AcceptDrops(Window window)
+{
+    SetLongs(fl_display, window, Atoms().xdndAware, XA_ATOM, {&fltk::kXdndVersion, 1});
+}
+
 void TakeDrops()
 {
-    if (g_atoms[kXdndEnter] != None)
-        return;
-    std::array<const char *, kAtomCount> names = {"XdndEnter",    "XdndLeave",    "XdndDrop",
-                                                  "XdndFinished", "XdndTypeList", "XdndActionCopy"};
-    XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
-    SetXEventHandler(XEventHandler::Drop, OnDropEvent);
+    if (!std::exchange(g_taking, true))
+        SetXEventHandler(XEventHandler::Drop, OnDropEvent);
 }
 
 void FinishDrop(Window source, Window window, bool accepted)
 {
-    XEvent finished{};
-    finished.xclient.type = ClientMessage;
-    finished.xclient.window = source;
-    finished.xclient.message_type = g_atoms[kXdndFinished];
-    finished.xclient.format = 32;
-    finished.xclient.data.l[0] = static_cast<long>(window);
-    finished.xclient.data.l[1] = accepted ? 1 : 0;
-    finished.xclient.data.l[2] = accepted ? static_cast<long>(g_atoms[kXdndActionCopy]) : None;
     const XErrorTrap trap(fl_display); // the source may be gone
-    XSendEvent(fl_display, source, False, NoEventMask, &finished);
+    SendClientMessage(fl_display, source, source, Atoms().xdndFinished,
+                      {static_cast<long>(window), accepted ? 1 : 0,
+                       accepted ? static_cast<long>(Atoms().xdndActionCopy) : None, 0, 0},
+                      NoEventMask);
 }
 
 } // namespace fltkhost

@@ -8,6 +8,9 @@
 
 namespace fltkhost {
 
+// Tells drag sources that the window takes drops (XdndAware, FLTK's version of the protocol).
+void AcceptDrops(Window window);
+
 // Starts taking drops. The display must be open. Once is enough.
 void TakeDrops();
 

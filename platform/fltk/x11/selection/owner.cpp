@@ -5,8 +5,10 @@
 #include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/fltk_internals.h"
 
+#include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
+#include "platform/fltk/x11/x_property.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
@@ -17,28 +19,16 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace fltkhost {
 
 namespace {
 
-enum AtomIndex : std::size_t {
-    kClipboard,
-    kXdndSelection,
-    kTargets,
-    kTimestamp,
-    kMultiple,
-    kUtf8String,
-    kText,
-    kTextPlainUtf8,
-    kTextPlainUtf8Upper,
-    kTextPlain,
-    kAtomCount
-};
-
 struct Owner {
-    std::array<Atom, kAtomCount> atoms{};
+    bool answering = false;
     int xfixesEvent = 0; // XFixes' first event number, when the server has the extension
     // When this program took PRIMARY, CLIPBOARD and XdndSelection, and with which window.
     std::array<Window, 3> owner{};
@@ -57,7 +47,7 @@ constexpr std::size_t kMostWritten = std::size_t{1} << 20U;
 // gives a drag of a field's text.
 std::size_t BufferOf(Atom selection)
 {
-    return selection == g_owner.atoms[kClipboard] ? 1 : 0;
+    return selection == Atoms().clipboard ? 1 : 0;
 }
 
 std::string_view BufferText(std::size_t buffer)
@@ -72,9 +62,9 @@ std::optional<std::size_t> WatchedIndex(Atom selection)
 {
     if (selection == XA_PRIMARY)
         return 0;
-    if (selection == g_owner.atoms[kClipboard])
+    if (selection == Atoms().clipboard)
         return 1;
-    if (selection == g_owner.atoms[kXdndSelection])
+    if (selection == Atoms().xdndSelection)
         return 2;
     return std::nullopt;
 }
@@ -88,21 +78,18 @@ std::size_t LargestProperty(Display *display)
     return static_cast<std::size_t>(std::max(0L, units - kRequestHeader)) * 4;
 }
 
-bool SetBytes(Display *display, Window requestor, Atom property, Atom type, std::string_view bytes,
-              std::size_t &written)
+bool SetText(Display *display, Window requestor, Atom property, Atom type, std::string_view bytes, std::size_t &written)
 {
     if (bytes.size() > LargestProperty(display) || bytes.size() > kMostWritten - std::min(kMostWritten, written))
         return false;
     written += bytes.size();
-    XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+    SetBytes(display, requestor, property, type, bytes);
     return true;
 }
 
-bool SetLongs(Display *display, Window requestor, Atom property, Atom type, const std::vector<long> &items)
+bool SetList(Display *display, Window requestor, Atom property, Atom type, std::span<const long> items)
 {
-    XChangeProperty(display, requestor, property, type, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
+    SetLongs(display, requestor, property, type, items);
     return true;
 }
 
@@ -111,27 +98,28 @@ bool SetLongs(Display *display, Window requestor, Atom property, Atom type, cons
 // bytes. Adds what it wrote to `written`.
 bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property, std::size_t &written)
 {
-    const auto &a = g_owner.atoms;
+    const AtomTable &a = Atoms();
     const std::string_view utf8 = BufferText(BufferOf(request.selection));
-    if (target == a[kTargets]) {
-        return SetLongs(display, request.requestor, property, XA_ATOM,
-                        {static_cast<long>(a[kTargets]), static_cast<long>(a[kTimestamp]),
-                         static_cast<long>(a[kMultiple]), static_cast<long>(a[kUtf8String]),
-                         static_cast<long>(XA_STRING), static_cast<long>(a[kText]),
-                         static_cast<long>(a[kTextPlainUtf8]), static_cast<long>(a[kTextPlain])});
+    if (target == a.targets) {
+        const long targets[] = {static_cast<long>(a.targets),       static_cast<long>(a.timestamp),
+                                static_cast<long>(a.multiple),      static_cast<long>(a.utf8String),
+                                static_cast<long>(XA_STRING),       static_cast<long>(a.text),
+                                static_cast<long>(a.textPlainUtf8), static_cast<long>(a.textPlain)};
+        return SetList(display, request.requestor, property, XA_ATOM, targets);
     }
-    if (target == a[kTimestamp]) {
+    if (target == a.timestamp) {
         const std::optional<std::size_t> index = WatchedIndex(request.selection);
         if (!index || g_owner.taken[*index] == CurrentTime || g_owner.owner[*index] != request.owner)
             return false;
-        return SetLongs(display, request.requestor, property, XA_INTEGER, {static_cast<long>(g_owner.taken[*index])});
+        const long taken = static_cast<long>(g_owner.taken[*index]);
+        return SetList(display, request.requestor, property, XA_INTEGER, {&taken, 1});
     }
     // TEXT leaves the encoding to the owner: UTF8_STRING, as GTK answers it.
-    if (target == a[kUtf8String] || target == a[kText] || target == a[kTextPlainUtf8] ||
-        target == a[kTextPlainUtf8Upper] || target == a[kTextPlain])
-        return SetBytes(display, request.requestor, property, a[kUtf8String], utf8, written);
+    if (target == a.utf8String || target == a.text || target == a.textPlainUtf8 || target == a.textPlainUtf8Upper ||
+        target == a.textPlain)
+        return SetText(display, request.requestor, property, a.utf8String, utf8, written);
     if (target == XA_STRING)
-        return SetBytes(display, request.requestor, property, XA_STRING, Latin1Of(utf8), written);
+        return SetText(display, request.requestor, property, XA_STRING, Latin1Of(utf8), written);
     return false; // COMPOUND_TEXT among them: no ISO 2022 encoder here
 }
 
@@ -141,22 +129,10 @@ bool Convert(Display *display, const XSelectionRequestEvent &request, Atom targe
 // written back.
 bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, Atom property)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    std::vector<long> pairs;
-    if (XGetWindowProperty(display, request.requestor, property, 0, kMostPairs * 2, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && count % 2 == 0 && after == 0) {
-        const auto *items = reinterpret_cast<const long *>(data);
-        pairs.assign(items, items + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    if (pairs.empty())
+    const ListValue list = ReadList(display, request.requestor, property, AnyPropertyType, kMostPairs * 2);
+    if (list.items.empty() || list.items.size() % 2 != 0 || list.more)
         return false;
+    std::vector<long> pairs(list.items.begin(), list.items.end());
     XErrorTrap trap(display);
     std::vector<unsigned long> serials(pairs.size() / 2);
     std::size_t written = 0;
@@ -164,13 +140,13 @@ bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, At
         const auto target = static_cast<Atom>(pairs[i]);
         const auto into = static_cast<Atom>(pairs[i + 1]);
         serials[i / 2] = trap.NextSerial();
-        if (into == None || target == g_owner.atoms[kMultiple] || !Convert(display, request, target, into, written))
+        if (into == None || target == Atoms().multiple || !Convert(display, request, target, into, written))
             pairs[i + 1] = None;
     }
     for (std::size_t i = 0; i < pairs.size(); i += 2)
         if (pairs[i + 1] != None && trap.FailedAt(serials[i / 2]))
             pairs[i + 1] = None;
-    return SetLongs(display, request.requestor, property, type, pairs);
+    return SetList(display, request.requestor, property, list.type, pairs);
 }
 
 void Answer(Display *display, const XSelectionRequestEvent &request)
@@ -181,10 +157,10 @@ void Answer(Display *display, const XSelectionRequestEvent &request)
     // A requestor of before ICCCM 2 names no property: the target's name serves.
     const Atom property = request.property != None ? request.property : request.target;
     std::size_t written = 0;
-    const bool given = (request.target == g_owner.atoms[kMultiple]
-                            ? request.property != None && ConvertMultiple(display, request, property)
-                            : Convert(display, request, request.target, property, written)) &&
-                       !trap.Failed();
+    const bool given =
+        (request.target == Atoms().multiple ? request.property != None && ConvertMultiple(display, request, property)
+                                            : Convert(display, request, request.target, property, written)) &&
+        !trap.Failed();
     XEvent notify{};
     notify.xselection.type = SelectionNotify;
     notify.xselection.requestor = request.requestor;
@@ -241,22 +217,11 @@ std::string Latin1Of(std::string_view utf8)
 
 void AnswerSelectionRequests()
 {
-    if (g_owner.atoms[kTargets] != None)
+    if (std::exchange(g_owner.answering, true))
         return;
-    std::array<const char *, kAtomCount> names = {"CLIPBOARD",
-                                                  "XdndSelection",
-                                                  "TARGETS",
-                                                  "TIMESTAMP",
-                                                  "MULTIPLE",
-                                                  "UTF8_STRING",
-                                                  "TEXT",
-                                                  "text/plain;charset=utf-8",
-                                                  "text/plain;charset=UTF-8",
-                                                  "text/plain"};
-    XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_owner.atoms.data());
     int xfixesError = 0;
     if (XFixesQueryExtension(fl_display, &g_owner.xfixesEvent, &xfixesError) != 0) {
-        for (const Atom selection : {XA_PRIMARY, g_owner.atoms[kClipboard], g_owner.atoms[kXdndSelection]})
+        for (const Atom selection : {XA_PRIMARY, Atoms().clipboard, Atoms().xdndSelection})
             XFixesSelectSelectionInput(fl_display, fltk::SelectionOwnerWindow(), selection,
                                        XFixesSetSelectionOwnerNotifyMask);
     } else

@@ -6,6 +6,7 @@
 #include "platform/fltk/x11/selection/paste.h"
 #include "platform/fltk/fltk_internals.h"
 
+#include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/x11/selection/pasted_text.h"
@@ -24,27 +25,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fltkhost {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-enum AtomIndex : std::size_t {
-    kClipboard,
-    kIncr,
-    kTargets,
-    kUtf8String,
-    kTextPlainUtf8,
-    kTextPlain,
-    kMenuProbe,
-    kXdndSelection,
-    kProperty, // the first of the pastes' own properties
-    kAtomCount = kProperty + 4
-};
-
-std::array<Atom, kAtomCount> g_atoms{};
 
 // A paste under way, in the property of its slot.
 struct Paste {
@@ -61,16 +49,17 @@ struct Paste {
     Clock::time_point allUntil; // of the whole paste
 };
 
-std::array<Paste, kAtomCount - kProperty> g_pastes;
+std::array<Paste, kPasteProperties> g_pastes;
+bool g_reading = false; // the answers to the pastes are read
 
 Atom PropertyOf(const Paste &paste)
 {
-    return g_atoms[kProperty + static_cast<std::size_t>(&paste - g_pastes.data())];
+    return Atoms().pastes.at(static_cast<std::size_t>(&paste - g_pastes.data()));
 }
 
 std::optional<TextEncoding> EncodingOf(Atom type)
 {
-    if (type == g_atoms[kUtf8String] || type == g_atoms[kTextPlainUtf8] || type == g_atoms[kTextPlain])
+    if (type == Atoms().utf8String || type == Atoms().textPlainUtf8 || type == Atoms().textPlain)
         return TextEncoding::Utf8;
     if (type == XA_STRING)
         return TextEncoding::Latin1;
@@ -176,7 +165,7 @@ bool ReadProperty(Paste &paste, Atom &type)
         const bool read = XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), offset, kChunk, True,
                                              AnyPropertyType, &type, &format, &items, &after, &data) == Success;
         // INCR's content, the size that the owner announces, is not needed.
-        const bool incr = read && type == g_atoms[kIncr] && offset == 0;
+        const bool incr = read && type == Atoms().incr && offset == 0;
         const bool bytes = read && !incr && type != None && format == 8;
         const bool fits = items < kLargestPaste - paste.bytes.size();
         if (bytes && fits && data != nullptr)
@@ -197,7 +186,7 @@ bool ReadProperty(Paste &paste, Atom &type)
 Atom TextTarget(const Paste &paste)
 {
     const Atom offered = TextTypeOf(ListProperty(fl_display, paste.window, PropertyOf(paste), AnyPropertyType, true));
-    return offered != None ? offered : g_atoms[kUtf8String];
+    return offered != None ? offered : Atoms().utf8String;
 }
 
 void OnAnswer(Paste &paste, const XSelectionEvent &answer)
@@ -206,13 +195,13 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
         End(paste, false);
         return;
     }
-    if (paste.target == g_atoms[kTargets]) {
+    if (paste.target == Atoms().targets) {
         Ask(paste, TextTarget(paste), answer.time);
         return;
     }
     if (!ReadProperty(paste, paste.type)) {
         End(paste, false);
-    } else if (paste.type == g_atoms[kIncr]) {
+    } else if (paste.type == Atoms().incr) {
         paste.pieces = true;
         paste.type = None;
         paste.until = Clock::now() + kPieceWait;
@@ -259,7 +248,7 @@ bool OnPasteEvent(const XEvent &event)
         if (ours != nullptr && !ours->pieces)
             OnAnswer(*ours, answer);
         // A late answer to the edit menu's question whether the clipboard holds text.
-        else if (answer.property == g_atoms[kMenuProbe] && fl_find(answer.requestor) != nullptr)
+        else if (answer.property == Atoms().clipboardProbe && fl_find(answer.requestor) != nullptr)
             XDeleteProperty(fl_display, answer.requestor, answer.property);
         return true;
     }
@@ -279,35 +268,21 @@ bool OnPasteEvent(const XEvent &event)
 
 Atom TextTypeOf(const std::vector<unsigned long> &offered)
 {
-    for (const Atom wanted : {g_atoms[kUtf8String], g_atoms[kTextPlainUtf8], Atom{XA_STRING}, g_atoms[kTextPlain]})
+    for (const Atom wanted : {Atoms().utf8String, Atoms().textPlainUtf8, Atom{XA_STRING}, Atoms().textPlain})
         if (std::find(offered.begin(), offered.end(), wanted) != offered.end())
             return wanted;
     return None;
 }
 
-void GuardPastes()
+void ReadPasteAnswers()
 {
-    if (g_atoms[kIncr] != None)
-        return;
-    std::array<const char *, kAtomCount> names = {"CLIPBOARD",
-                                                  "INCR",
-                                                  "TARGETS",
-                                                  "UTF8_STRING",
-                                                  "text/plain;charset=utf-8",
-                                                  "text/plain",
-                                                  "ZAHLIX_CLIPBOARD_TARGETS",
-                                                  "XdndSelection",
-                                                  "ZAHLIX_PASTE_0",
-                                                  "ZAHLIX_PASTE_1",
-                                                  "ZAHLIX_PASTE_2",
-                                                  "ZAHLIX_PASTE_3"};
-    XInternAtoms(fl_display, const_cast<char **>(names.data()), kAtomCount, False, g_atoms.data());
-    SetXEventHandler(XEventHandler::Paste, OnPasteEvent);
+    if (!std::exchange(g_reading, true))
+        SetXEventHandler(XEventHandler::Paste, OnPasteEvent);
 }
 
 void PasteSelection(Fl_Widget &field, bool clipboard)
 {
-    const Atom selection = clipboard ? g_atoms[kClipboard] : XA_PRIMARY;
+    const Atom selection = clipboard ? Atoms().clipboard : XA_PRIMARY;
     if (const std::optional<std::string_view> own = OwnText(selection)) {
         SupersedeAll();
         if (const std::optional<std::string> text = PastedText(*own, TextEncoding::Utf8))
@@ -316,12 +291,43 @@ void PasteSelection(Fl_Widget &field, bool clipboard)
     }
     Fl_Window *window = field.top_window();
     if (window != nullptr && window->shown() != 0)
-        Start(field, fl_xid(window), selection, g_atoms[kTargets], None, fl_event_time);
+        Start(field, fl_xid(window), selection, Atoms().targets, None, fl_event_time);
 }
 
 void PasteDrop(Fl_Widget &field, Window window, Atom type, Window source, Time time)
 {
-    Start(field, window, g_atoms[kXdndSelection], type, source, time);
+    Start(field, window, Atoms().xdndSelection, type, source, time);
+}
+
+bool ClipboardHoldsText()
+{
+    Display *display = fl_display;
+    const AtomTable &atoms = Atoms();
+    Fl_Window *window = Fl::first_window();
+    const Window owner = XGetSelectionOwner(display, atoms.clipboard);
+    if (owner == None || window == nullptr || !window->shown())
+        return false;
+    if (owner == fltk::SelectionOwnerWindow()) // this program copied it, and it copies text only
+        return true;
+    Window requestor = fl_xid(window);
+    XConvertSelection(display, atoms.clipboard, atoms.targets, atoms.clipboardProbe, requestor, CurrentTime);
+    XFlush(display);
+
+    // Xlib's predicate type fixes the parameters' types.
+    // NOLINTNEXTLINE(readability-non-const-parameter)
+    const auto isAnswer = [](Display *, XEvent *event, XPointer requestor) -> Bool {
+        const XSelectionEvent &answer = event->xselection;
+        return event->type == SelectionNotify && answer.requestor == *reinterpret_cast<const Window *>(requestor) &&
+               answer.target == Atoms().targets &&
+               (answer.property == Atoms().clipboardProbe || answer.property == None);
+    };
+    XEvent event{};
+    const auto deadline = std::chrono::steady_clock::now() + kProbeWait;
+    if (!TakeEvent(display, event, isAnswer, reinterpret_cast<XPointer>(&requestor), deadline) ||
+        event.xselection.property == None)
+        return false;
+    const std::vector<unsigned long> offered = ListProperty(display, requestor, atoms.clipboardProbe, XA_ATOM, true);
+    return TextTypeOf(offered) != None || std::find(offered.begin(), offered.end(), atoms.text) != offered.end();
 }
 
 } // namespace fltkhost

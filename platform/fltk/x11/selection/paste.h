@@ -26,9 +26,9 @@ constexpr std::size_t kLargestPaste = std::size_t{4} << 20U;
 // those read as text, by preference; None where it offers none of them.
 Atom TextTypeOf(const std::vector<unsigned long> &offered);
 
-// Starts watching the answers to this program's selection requests. The display must be open.
-// Once is enough.
-void GuardPastes();
+// Starts reading the answers to this program's selection requests, and finishing the drops whose
+// text they bring. The display must be open. Once is enough.
+void ReadPasteAnswers();
 
 // Pastes the clipboard (else the primary selection) into the field at its caret, as FLTK's
 // Fl::paste does: at once where this program owns it, else once its owner has answered. The text
@@ -36,6 +36,15 @@ void GuardPastes();
 // that came late would change a field that the user has left, which the other two fields would not
 // follow. A later paste supersedes one still under way, whose text is then read and dropped.
 void PasteSelection(Fl_Widget &field, bool clipboard);
+
+// How long the edit menu waits to learn whether the clipboard holds text.
+constexpr std::chrono::milliseconds kProbeWait{200};
+
+// Whether the clipboard holds text: its owner lists a text type among its targets. FLTK's own
+// check reads X events off the queue and drops those that are not its answer, and waits for an
+// owner that never answers; this one takes only its answer, and waits kProbeWait at most. A
+// late answer is deleted when it comes.
+bool ClipboardHoldsText();
 
 // A drop's text from the drag source, asked for as `type` and pasted into the field as above. The
 // source is told when the drop is over (FinishDrop), whatever became of it.

@@ -1,13 +1,19 @@
 // Writes the icon's images out as the _NET_WM_ICON property's items.
 #include "platform/fltk/x11/wm/window_icon.h"
 
+#include "platform/fltk/x11/atoms.h"
+
+#include <FL/x.H>
+#include <X11/Xatom.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace fltkhost {
 
 namespace {
 
-bool Sound(const IconPixels &icon, const IconImage &image)
+bool WellFormed(const IconPixels &icon, const IconImage &image)
 {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
@@ -17,7 +23,7 @@ bool Sound(const IconPixels &icon, const IconImage &image)
 }
 
 // The image that makes a size x size one: that of the size, or else the largest whose size
-// divides it; nothing where none does, or where that image is not sound.
+// divides it; nothing where none does, or where that image is not well formed.
 const IconImage *ImageFor(const IconPixels &icon, int size)
 {
     const IconImage *best = nullptr;
@@ -27,7 +33,19 @@ const IconImage *ImageFor(const IconPixels &icon, int size)
         if (best == nullptr || image.width > best->width)
             best = &image;
     }
-    return best != nullptr && Sound(icon, *best) ? best : nullptr;
+    return best != nullptr && WellFormed(icon, *best) ? best : nullptr;
+}
+
+// Replaces the window's _NET_WM_ICON with the icon's images of these sizes.
+void SetIcon(Window window, const IconPixels &icon, std::span<const int> sizes)
+{
+    std::vector<unsigned long> buffer(2048);
+    int mode = PropModeReplace;
+    NetWmIcon(icon, sizes, buffer, [&](std::span<const unsigned long> items) {
+        XChangeProperty(fl_display, window, Atoms().netWmIcon, XA_CARDINAL, 32, mode,
+                        reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
+        mode = PropModeAppend;
+    });
 }
 
 } // namespace
@@ -61,6 +79,19 @@ void NetWmIcon(const IconPixels &icon, std::span<const int> sizes, std::span<uns
     }
     if (used > 0)
         put(buffer.first(used));
+}
+
+void SetSmallIcon(Window window, const IconPixels &icon)
+{
+    constexpr int kSizes[] = {16, 24, 32, 48};
+    SetIcon(window, icon, kSizes);
+}
+
+void EnlargeIcon(Window window, const IconPixels &icon)
+{
+    constexpr int kSizes[] = {16, 24, 32, 48, 64, 128};
+    SetIcon(window, icon, kSizes);
+    XFlush(fl_display);
 }
 
 } // namespace fltkhost

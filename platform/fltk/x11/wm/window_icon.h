@@ -4,6 +4,8 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_ICON_H
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_ICON_H
 
+#include <X11/Xlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +41,13 @@ IconPixels WindowIcon();
 // everything else that it takes.
 void NetWmIcon(const IconPixels &icon, std::span<const int> sizes, std::span<unsigned long> buffer,
                const std::function<void(std::span<const unsigned long>)> &put);
+
+// Sets the window's _NET_WM_ICON to the icon's images of the sizes that window lists draw small;
+// EnlargeIcon adds the larger ones, 64 and 128 pixels, which a switcher or a scaled taskbar shows
+// sharp: some 99 KB that the window manager reads, which cost the start nothing once the window
+// shows.
+void SetSmallIcon(Window window, const IconPixels &icon);
+void EnlargeIcon(Window window, const IconPixels &icon);
 
 } // namespace fltkhost
 

@@ -1,6 +1,7 @@
 // The monitor where the user is, and its work area as the window manager publishes it.
 #include "platform/fltk/x11/wm/work_area.h"
 
+#include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <X11/Xatom.h>
@@ -155,22 +156,16 @@ DesktopLayout ReadDesktopLayout(Display *display)
         XQueryPointer(display, root, &pointerRoot, &child, &at.x, &at.y, &inChild.x, &inChild.y, &buttons) != 0)
         layout.pointer = at;
 
-    char supportedName[] = "_NET_SUPPORTED";
-    char gtkName[] = "_GTK_WORKAREAS";
-    char desktopName[] = "_NET_CURRENT_DESKTOP";
-    char workAreaName[] = "_NET_WORKAREA";
-    char *atomNames[] = {supportedName, gtkName, desktopName, workAreaName};
-    Atom atoms[4] = {};
-    XInternAtoms(display, atomNames, 4, False, atoms);
-    const auto supported = ListProperty(display, root, atoms[0], XA_ATOM);
-    layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), atoms[1]) != supported.end();
-    if (const auto desktop = ListProperty(display, root, atoms[2], XA_CARDINAL); !desktop.empty())
+    const AtomTable &atoms = Atoms();
+    const auto supported = ListProperty(display, root, atoms.netSupported, XA_ATOM);
+    layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), atoms.gtkWorkAreas) != supported.end();
+    if (const auto desktop = ListProperty(display, root, atoms.netCurrentDesktop, XA_CARDINAL); !desktop.empty())
         layout.currentDesktop = desktop.front();
     if (layout.gtkWorkAreas) {
         const std::string perMonitor = "_GTK_WORKAREAS_D" + std::to_string(layout.currentDesktop);
         layout.perMonitor = ListProperty(display, root, XInternAtom(display, perMonitor.c_str(), False), XA_CARDINAL);
     }
-    layout.netWorkArea = ListProperty(display, root, atoms[3], XA_CARDINAL);
+    layout.netWorkArea = ListProperty(display, root, atoms.netWorkArea, XA_CARDINAL);
     return layout;
 }
 

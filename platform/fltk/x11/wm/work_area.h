@@ -4,7 +4,6 @@
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_WORK_AREA_H
 
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/wm/placement.h"
 
 #include <X11/Xlib.h>
 

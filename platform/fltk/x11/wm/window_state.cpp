@@ -1,11 +1,11 @@
-// The window manager sets _NET_WM_STATE on the window; a state with a maximised direction in it is
-// answered with a request to remove both, which restores the window's own size and place. A window
-// manager that maximises the window again on each such request would keep both busy for as long
-// as it insisted (thousands of requests a second, seen with a test window manager on Debian 12):
-// after three requests in ten seconds, its state stands until the oldest of them is ten seconds
-// old. The window stays usable, maximised.
-#include "platform/fltk/x11/wm/no_maximise.h"
+// A state with a maximised direction in it is answered with a request to remove both, which
+// restores the window's own size and place. A window manager that maximises the window again on
+// each such request would keep both busy for as long as it insisted (thousands of requests a
+// second, seen with a test window manager on Debian 12): after three requests in ten seconds, its
+// state stands until the oldest of them is ten seconds old. The window stays usable, maximised.
+#include "platform/fltk/x11/wm/window_state.h"
 
+#include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/wm/request.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
@@ -27,12 +27,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMostRequests = 3;
 constexpr std::chrono::seconds kRequestsWindow{10};
+constexpr long kNormalApplication = 1; // the requests' source
 
 struct Watched {
     Window window = 0;
-    Atom state = 0;
-    Atom vertical = 0;
-    Atom horizontal = 0;
     std::array<Clock::time_point, kMostRequests> sent{}; // the latest requests, oldest first
     std::size_t count = 0;
 };
@@ -55,33 +53,37 @@ bool TakeRequest(Watched &watched, Clock::time_point now)
 
 bool OnStateChange(const XEvent &event)
 {
-    if (!IsNewValueOf(event, g_watched.window, g_watched.state))
+    const AtomTable &atoms = Atoms();
+    if (!IsNewValueOf(event, g_watched.window, atoms.netWmState))
         return false;
-    const std::vector<unsigned long> state = ListProperty(fl_display, g_watched.window, g_watched.state, XA_ATOM);
-    const bool maximised = std::any_of(state.begin(), state.end(), [](unsigned long atom) {
-        return atom == g_watched.vertical || atom == g_watched.horizontal;
+    const std::vector<unsigned long> state = ListProperty(fl_display, g_watched.window, atoms.netWmState, XA_ATOM);
+    const bool maximised = std::any_of(state.begin(), state.end(), [&](unsigned long atom) {
+        return atom == atoms.netWmStateMaximizedVert || atom == atoms.netWmStateMaximizedHorz;
     });
     if (maximised && TakeRequest(g_watched, Clock::now())) {
         constexpr long kRemove = 0;
-        constexpr long kNormalApplication = 1;
-        SendWindowManagerRequest(fl_display, g_watched.window, g_watched.state,
-                                 {kRemove, static_cast<long>(g_watched.vertical),
-                                  static_cast<long>(g_watched.horizontal), kNormalApplication, 0});
+        SendWindowManagerRequest(fl_display, g_watched.window, atoms.netWmState,
+                                 {kRemove, static_cast<long>(atoms.netWmStateMaximizedVert),
+                                  static_cast<long>(atoms.netWmStateMaximizedHorz), kNormalApplication, 0});
     }
     return false; // FLTK sees the event as well
 }
 
 } // namespace
 
+void RequestKeepAbove(Window window)
+{
+    constexpr long kAdd = 1;
+    SendWindowManagerRequest(fl_display, window, Atoms().netWmState,
+                             {kAdd, static_cast<long>(Atoms().netWmStateAbove), 0, kNormalApplication, 0});
+}
+
 void RefuseMaximising(Window window)
 {
     const bool installed = g_watched.window != 0;
     if (g_watched.window == window)
         return; // asked again: the requests already sent still count
-    g_watched = {.window = window,
-                 .state = XInternAtom(fl_display, "_NET_WM_STATE", False),
-                 .vertical = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                 .horizontal = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    g_watched = {.window = window};
     if (!installed)
         SetXEventHandler(XEventHandler::NoMaximise, OnStateChange);
 }

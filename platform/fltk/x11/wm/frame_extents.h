@@ -1,0 +1,48 @@
+// The frame that the window manager draws around a top-level window. It tells the frame's size
+// (EWMH _NET_FRAME_EXTENTS) when asked before the window is mapped; the frame depends on the
+// window's type and on whether it can be resized, not on its size.
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_FRAME_EXTENTS_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_FRAME_EXTENTS_H
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+
+namespace fltkhost {
+
+// The widths of the window manager's frame on each side of the client area, in pixels.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const FrameExtents &) const = default;
+};
+
+// The frame's extents asked for, not yet answered.
+struct FrameRequest {
+    bool asked = false; // the window manager offers the request and was asked
+    std::chrono::steady_clock::time_point sent;
+};
+
+// The longest wait for the window manager's answer: a window manager that answers does so within
+// a few milliseconds; one that lists the request and never answers costs no more than this.
+inline constexpr std::chrono::milliseconds kFrameExtentsWait{10};
+
+// Asks the window manager for the frame's extents of an unmapped window, where it lists
+// _NET_REQUEST_FRAME_EXTENTS. The window must have its type and its size hints already.
+FrameRequest RequestFrameExtents(Window window);
+
+// The extents as the window's property holds them now; nothing where it holds none that a frame
+// could have.
+std::optional<FrameExtents> ReadFrameExtents(Window window);
+
+// Waits until the deadline at most for the answer, taking it out of the event queue and leaving
+// every other event there for FLTK. At the deadline the property is read once more, in case its
+// notice was taken from the queue before.
+std::optional<FrameExtents> WaitForFrameExtents(Window window, std::chrono::steady_clock::time_point deadline);
+
+} // namespace fltkhost
+
+#endif

@@ -1,0 +1,23 @@
+// The window's state, which belongs to the window manager (EWMH _NET_WM_STATE): the client asks
+// for a change with a message to the root window, and the window manager updates the property.
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_STATE_H
+#define ZAHLIX_PLATFORM_FLTK_X11_WM_WINDOW_STATE_H
+
+#include <X11/Xlib.h>
+
+namespace fltkhost {
+
+// Asks for a mapped window to be kept above others: the window manager sets the state, or nothing
+// happens where none runs.
+void RequestKeepAbove(Window window);
+
+// A dialog's window is never maximised. Its frame offers no maximising, but some window managers
+// still maximise a window when a taskbar or a key binding asks them, whatever its size hints say:
+// the window then asks to be restored at once, up to three times in any ten seconds, so that a
+// window manager that maximises it again each time has the last word. Follows the window's state
+// for as long as the program runs; the window must select PropertyChangeMask.
+void RefuseMaximising(Window window);
+
+} // namespace fltkhost
+
+#endif
