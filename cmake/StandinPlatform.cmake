@@ -81,8 +81,7 @@ add_library(zahlix_fltk OBJECT
     # the window manager: the frame and the placement, work areas, the window's state, its
     # activation with the start-up notification, and its icon
     platform/fltk/x11/wm/activation.cpp
-    platform/fltk/x11/wm/frame_extents.cpp
-    platform/fltk/x11/wm/hints.cpp
+    platform/fltk/x11/wm/frame.cpp
     platform/fltk/x11/wm/placement.cpp
     platform/fltk/x11/wm/request.cpp
     platform/fltk/x11/wm/window_icon.cpp

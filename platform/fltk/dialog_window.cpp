@@ -29,7 +29,6 @@ namespace fltkhost {
 
 namespace {
 
-constexpr DWORD kGroupBox = 0x07;
 constexpr int kDefaultPoints = 8;
 
 // The dialog font's size in pixels at the layout DPI.
@@ -228,7 +227,7 @@ void DialogWindow::AddControl(HWND control, int fontSize)
         break;
     }
     case WindowKind::Button:
-        if ((control->style & BS_TYPEMASK) == kGroupBox) {
+        if ((control->style & BS_TYPEMASK) == BS_GROUPBOX) {
             // The frame runs through the middle of the title's line, as a group box draws it.
             const int top = fl_height() / 2;
             auto *frame = new GroupFrame(r.x, r.y + top, r.w, std::max(0, r.h - top));

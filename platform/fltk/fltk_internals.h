@@ -46,7 +46,7 @@ bool RunningFltkChecked();
 // Fl_X::make_xid makes a top-level window with these: the events that it selects (XEventMask in
 // Fl_x.cxx), the XDND version that it writes in XdndAware, and the class in WM_CLASS, the instance
 // name with the class name capitalised. The program makes the window itself, unmapped, so that the
-// window manager can be asked about the frame before the map (platform/fltk/x11/wm/placement.cpp).
+// window manager can be asked about the frame before the map (platform/fltk/x11/top_level_window.cpp).
 inline constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                                         KeymapStateMask | FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
                                         EnterWindowMask | LeaveWindowMask | PropertyChangeMask | PointerMotionMask;

@@ -5,7 +5,7 @@
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/x11/selection/selections.h"
 #include "platform/fltk/x11/wm/activation.h"
-#include "platform/fltk/x11/wm/hints.h"
+#include "platform/fltk/x11/wm/frame.h"
 #include "platform/fltk/x11/wm/window_icon.h"
 #include "platform/fltk/x11/wm/window_state.h"
 #include "platform/fltk/x11/wm/work_area.h"

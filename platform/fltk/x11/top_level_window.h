@@ -8,7 +8,6 @@
 #define ZAHLIX_PLATFORM_FLTK_X11_TOP_LEVEL_WINDOW_H
 
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/wm/frame_extents.h"
 #include "platform/fltk/x11/wm/placement.h"
 
 class Fl_Window;

@@ -11,27 +11,18 @@ namespace a11y {
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0x0F;
-constexpr DWORD kCheckBox = 0x02;
-constexpr DWORD kAutoCheckBox = 0x03;
-constexpr DWORD kRadioButton = 0x04;
-constexpr DWORD kAutoRadioButton = 0x09;
-constexpr DWORD kGroupBox = 0x07;
-constexpr DWORD kEditReadOnly = 0x0800;
-constexpr DWORD kEditMultiLine = 0x0004;
-
 GObjectClass *g_nodeParentClass;
 
 AtkRole ButtonRole(DWORD style)
 {
-    switch (style & kButtonTypeMask) {
-    case kGroupBox:
+    switch (style & BS_TYPEMASK) {
+    case BS_GROUPBOX:
         return ATK_ROLE_PANEL;
-    case kCheckBox:
-    case kAutoCheckBox:
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
         return ATK_ROLE_CHECK_BOX;
-    case kRadioButton:
-    case kAutoRadioButton:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
         return ATK_ROLE_RADIO_BUTTON;
     default:
         return ATK_ROLE_PUSH_BUTTON;
@@ -109,11 +100,11 @@ bool IsEdit(const Facts &f)
 }
 bool Editable(const Facts &f)
 {
-    return IsEdit(f) && (f.data.hwnd->style & kEditReadOnly) == 0;
+    return IsEdit(f) && (f.data.hwnd->style & ES_READONLY) == 0;
 }
 bool SingleLine(const Facts &f)
 {
-    return IsEdit(f) && (f.data.hwnd->style & kEditMultiLine) == 0;
+    return IsEdit(f) && (f.data.hwnd->style & ES_MULTILINE) == 0;
 }
 bool Focusable(const Facts &f)
 {

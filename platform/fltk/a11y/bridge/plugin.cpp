@@ -91,7 +91,7 @@ AddClient FindAddClient()
 // - GetApplicationBusAddress is answered with an empty address, which keeps every client on this
 //   bus: the bridge would otherwise open a socket of its own for the client, with connections
 //   that it makes inside itself and that this filter never sees.
-DBusHandlerResult Screen(DBusConnection *connection, DBusMessage *message, void * /*data*/)
+DBusHandlerResult FilterBridgeCalls(DBusConnection *connection, DBusMessage *message, void * /*data*/)
 {
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL)
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
@@ -157,7 +157,7 @@ extern "C" __attribute__((visibility("default"))) bool zahlix_accessibility_star
     // The bridge's connection to the accessibility bus, the only one it serves while clients are
     // kept on the bus.
     DBusConnection *bus = atspi_get_a11y_bus();
-    if (bus == nullptr || dbus_connection_add_filter(bus, Screen, nullptr, nullptr) == 0) {
+    if (bus == nullptr || dbus_connection_add_filter(bus, FilterBridgeCalls, nullptr, nullptr) == 0) {
         tree.ended = true;
         return false;
     }

@@ -14,7 +14,6 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
-#include <utility>
 #include <vector>
 
 namespace fltkhost {
@@ -28,7 +27,6 @@ struct Drag {
 };
 
 Drag g_drag;
-bool g_taking = false; // the drops are taken here
 
 void OnEnter(const XClientMessageEvent &enter)
 {
@@ -89,8 +87,7 @@ void AcceptDrops(Window window)
 
 void TakeDrops()
 {
-    if (!std::exchange(g_taking, true))
-        SetXEventHandler(XEventHandler::Drop, OnDropEvent);
+    SetXEventHandler(XEventHandler::Drop, OnDropEvent);
 }
 
 void FinishDrop(Window source, Window window, bool accepted)

@@ -11,7 +11,7 @@ namespace fltkhost {
 // Tells drag sources that the window takes drops (XdndAware, FLTK's version of the protocol).
 void AcceptDrops(Window window);
 
-// Starts taking drops. The display must be open. Once is enough.
+// Starts taking drops.
 void TakeDrops();
 
 // Tells the drag source that the drop on the window is over, and whether its text went in.

@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <span>
-#include <utility>
 #include <vector>
 
 namespace fltkhost {
@@ -28,7 +26,6 @@ namespace fltkhost {
 namespace {
 
 struct Owner {
-    bool answering = false;
     int xfixesEvent = 0; // XFixes' first event number, when the server has the extension
     // When this program took PRIMARY, CLIPBOARD and XdndSelection, and with which window.
     std::array<Window, 3> owner{};
@@ -87,12 +84,6 @@ bool SetText(Display *display, Window requestor, Atom property, Atom type, std::
     return true;
 }
 
-bool SetList(Display *display, Window requestor, Atom property, Atom type, std::span<const long> items)
-{
-    SetLongs(display, requestor, property, type, items);
-    return true;
-}
-
 // Puts the selection, converted to the target, in the requestor's property; false where this
 // owner cannot give that target, or where the request's answer would grow beyond kMostWritten
 // bytes. Adds what it wrote to `written`.
@@ -105,14 +96,16 @@ bool Convert(Display *display, const XSelectionRequestEvent &request, Atom targe
                                 static_cast<long>(a.multiple),      static_cast<long>(a.utf8String),
                                 static_cast<long>(XA_STRING),       static_cast<long>(a.text),
                                 static_cast<long>(a.textPlainUtf8), static_cast<long>(a.textPlain)};
-        return SetList(display, request.requestor, property, XA_ATOM, targets);
+        SetLongs(display, request.requestor, property, XA_ATOM, targets);
+        return true;
     }
     if (target == a.timestamp) {
         const std::optional<std::size_t> index = WatchedIndex(request.selection);
         if (!index || g_owner.taken[*index] == CurrentTime || g_owner.owner[*index] != request.owner)
             return false;
         const long taken = static_cast<long>(g_owner.taken[*index]);
-        return SetList(display, request.requestor, property, XA_INTEGER, {&taken, 1});
+        SetLongs(display, request.requestor, property, XA_INTEGER, {&taken, 1});
+        return true;
     }
     // TEXT leaves the encoding to the owner: UTF8_STRING, as GTK answers it.
     if (target == a.utf8String || target == a.text || target == a.textPlainUtf8 || target == a.textPlainUtf8Upper ||
@@ -146,7 +139,8 @@ bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, At
     for (std::size_t i = 0; i < pairs.size(); i += 2)
         if (pairs[i + 1] != None && trap.FailedAt(serials[i / 2]))
             pairs[i + 1] = None;
-    return SetList(display, request.requestor, property, list.type, pairs);
+    SetLongs(display, request.requestor, property, list.type, pairs);
+    return true;
 }
 
 void Answer(Display *display, const XSelectionRequestEvent &request)
@@ -217,8 +211,6 @@ std::string Latin1Of(std::string_view utf8)
 
 void AnswerSelectionRequests()
 {
-    if (std::exchange(g_owner.answering, true))
-        return;
     int xfixesError = 0;
     if (XFixesQueryExtension(fl_display, &g_owner.xfixesEvent, &xfixesError) != 0) {
         for (const Atom selection : {XA_PRIMARY, Atoms().clipboard, Atoms().xdndSelection})

@@ -14,7 +14,7 @@ namespace fltkhost {
 
 // Starts answering the selection requests that reach this program, and watching through XFixes
 // when it takes a selection (the time that TIMESTAMP answers with), on the window through which
-// FLTK owns them. The display must be open. Once is enough.
+// FLTK owns them (ExchangeSelections starts it).
 void AnswerSelectionRequests();
 
 // The text of the selection (PRIMARY or CLIPBOARD) where this program owns it, as the field that

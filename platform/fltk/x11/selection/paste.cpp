@@ -25,7 +25,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fltkhost {
@@ -50,7 +49,6 @@ struct Paste {
 };
 
 std::array<Paste, kPasteProperties> g_pastes;
-bool g_reading = false; // the answers to the pastes are read
 
 Atom PropertyOf(const Paste &paste)
 {
@@ -276,8 +274,7 @@ Atom TextTypeOf(const std::vector<unsigned long> &offered)
 
 void ReadPasteAnswers()
 {
-    if (!std::exchange(g_reading, true))
-        SetXEventHandler(XEventHandler::Paste, OnPasteEvent);
+    SetXEventHandler(XEventHandler::Paste, OnPasteEvent);
 }
 
 void PasteSelection(Fl_Widget &field, bool clipboard)

@@ -27,7 +27,7 @@ constexpr std::size_t kLargestPaste = std::size_t{4} << 20U;
 Atom TextTypeOf(const std::vector<unsigned long> &offered);
 
 // Starts reading the answers to this program's selection requests, and finishing the drops whose
-// text they bring. The display must be open. Once is enough.
+// text they bring.
 void ReadPasteAnswers();
 
 // Pastes the clipboard (else the primary selection) into the field at its caret, as FLTK's

@@ -3,7 +3,7 @@
 #include "platform/fltk/x11/wm/placement.h"
 
 #include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/hints.h"
+#include "platform/fltk/x11/wm/frame.h"
 #include "platform/fltk/x11/wm/work_area.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"

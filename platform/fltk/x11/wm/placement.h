@@ -5,7 +5,7 @@
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_PLACEMENT_H
 
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/wm/frame_extents.h"
+#include "platform/fltk/x11/wm/frame.h"
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/fltk/x11/wm/frame_extents.h"
+#include "platform/fltk/x11/wm/frame.h"
 
 #include "platform/fltk/x11/atoms.h"
 #include "platform/fltk/x11/wm/request.h"
@@ -7,6 +7,7 @@
 
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +50,37 @@ std::optional<FrameExtents> WaitForFrameExtents(Window window, std::chrono::stea
     XEvent event{};
     TakeEvent(fl_display, event, IsNewValue, reinterpret_cast<XPointer>(&wanted), deadline);
     return ReadFrameExtents(window);
+}
+
+void SetSizeHints(Window window, int w, int h, std::optional<PixelPoint> at, int gravity)
+{
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize | PWinGravity;
+    if (at) {
+        hints.flags |= PPosition | USPosition;
+        hints.x = at->x;
+        hints.y = at->y;
+    }
+    hints.min_width = hints.max_width = w;
+    hints.min_height = hints.max_height = h;
+    hints.win_gravity = gravity;
+    XSetWMNormalHints(fl_display, window, &hints);
+}
+
+void SetFrameFunctions(Window window)
+{
+    constexpr long kFunctions = 1;
+    constexpr long kDecorations = 2;
+    constexpr long kMove = 4;
+    constexpr long kMinimise = 8;
+    constexpr long kClose = 32;
+    constexpr long kBorder = 2;
+    constexpr long kTitle = 8;
+    constexpr long kMenu = 16;
+    constexpr long kMinimiseButton = 32;
+    const long hints[5] = {kFunctions | kDecorations, kMove | kMinimise | kClose,
+                           kBorder | kTitle | kMenu | kMinimiseButton, 0, 0};
+    SetLongs(fl_display, window, Atoms().motifWmHints, Atoms().motifWmHints, hints);
 }
 
 } // namespace fltkhost
