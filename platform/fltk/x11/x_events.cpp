@@ -32,10 +32,16 @@ void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event))
     g_handlers.at(static_cast<std::size_t>(place)) = handler;
 }
 
-bool TakeEvent(Display *display, XEvent &event, Bool (*matches)(Display *, XEvent *, XPointer), XPointer match,
+bool TakeEvent(Display *display, XEvent &event, const std::function<bool(const XEvent &)> &matches,
                std::chrono::steady_clock::time_point deadline)
 {
-    while (XCheckIfEvent(display, &event, matches, match) == False) {
+    // Xlib's predicate type fixes the parameters' types.
+    // NOLINTNEXTLINE(readability-non-const-parameter)
+    const auto predicate = [](Display * /*display*/, XEvent *candidate, XPointer match) -> Bool {
+        return static_cast<Bool>((*reinterpret_cast<const std::function<bool(const XEvent &)> *>(match))(*candidate));
+    };
+    auto *match = reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent &)> *>(&matches));
+    while (XCheckIfEvent(display, &event, predicate, match) == False) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;

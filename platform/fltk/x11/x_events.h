@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 
 namespace fltkhost {
 
@@ -23,7 +24,7 @@ void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event))
 
 // Takes the first event that `matches` out of the queue, waiting for it until the deadline, and
 // leaves every other event in the queue for FLTK. False when none came in time.
-bool TakeEvent(Display *display, XEvent &event, Bool (*matches)(Display *, XEvent *, XPointer), XPointer match,
+bool TakeEvent(Display *display, XEvent &event, const std::function<bool(const XEvent &)> &matches,
                std::chrono::steady_clock::time_point deadline);
 
 // Sends a ClientMessage of 32-bit items about `window` to `to`, for the clients that select

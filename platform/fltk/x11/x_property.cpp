@@ -68,12 +68,4 @@ bool IsNewValueOf(const XEvent &event, Window window, Atom property)
            event.xproperty.state == PropertyNewValue;
 }
 
-// Xlib's predicate type fixes the parameters' types.
-// NOLINTNEXTLINE(readability-non-const-parameter)
-Bool IsNewValue(Display * /*display*/, XEvent *event, XPointer wanted)
-{
-    const auto *property = reinterpret_cast<const PropertyWanted *>(wanted);
-    return static_cast<Bool>(IsNewValueOf(*event, property->window, property->atom));
-}
-
 } // namespace fltkhost

@@ -1,6 +1,6 @@
 // Window properties: lists of 32-bit items (atoms such as what a window manager supports or what
-// a clipboard owner offers; cardinals such as a frame's extents), 8-bit strings, and the wait for
-// a property's new value, which carries the server's time or a window manager's answer.
+// a clipboard owner offers; cardinals such as a frame's extents), 8-bit strings, and the notices
+// of their new values.
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_X_PROPERTY_H
 #define ZAHLIX_PLATFORM_FLTK_X11_X_PROPERTY_H
 
@@ -39,16 +39,6 @@ void SetBytes(Display *display, Window window, Atom property, Atom type, std::st
 
 // Whether the event is a PropertyNotify of a new value of the window's property.
 bool IsNewValueOf(const XEvent &event, Window window, Atom property);
-
-// A property of a window whose new value XIfEvent or XCheckIfEvent waits for, with IsNewValue.
-struct PropertyWanted {
-    Window window;
-    Atom atom;
-};
-
-// The predicate for XIfEvent and XCheckIfEvent: a PropertyNotify of a new value of the property
-// that `wanted` (a PropertyWanted) names; every other event stays in the queue.
-Bool IsNewValue(Display *display, XEvent *event, XPointer wanted);
 
 } // namespace fltkhost
 

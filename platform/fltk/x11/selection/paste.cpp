@@ -306,21 +306,17 @@ bool ClipboardHoldsText()
         return false;
     if (owner == fltk::SelectionOwnerWindow()) // this program copied it, and it copies text only
         return true;
-    Window requestor = fl_xid(window);
+    const Window requestor = fl_xid(window);
     XConvertSelection(display, atoms.clipboard, atoms.targets, atoms.clipboardProbe, requestor, CurrentTime);
     XFlush(display);
 
-    // Xlib's predicate type fixes the parameters' types.
-    // NOLINTNEXTLINE(readability-non-const-parameter)
-    const auto isAnswer = [](Display *, XEvent *event, XPointer requestor) -> Bool {
-        const XSelectionEvent &answer = event->xselection;
-        return event->type == SelectionNotify && answer.requestor == *reinterpret_cast<const Window *>(requestor) &&
-               answer.target == Atoms().targets &&
+    const auto isAnswer = [requestor](const XEvent &event) {
+        const XSelectionEvent &answer = event.xselection;
+        return event.type == SelectionNotify && answer.requestor == requestor && answer.target == Atoms().targets &&
                (answer.property == Atoms().clipboardProbe || answer.property == None);
     };
     XEvent event{};
-    const auto deadline = std::chrono::steady_clock::now() + kProbeWait;
-    if (!TakeEvent(display, event, isAnswer, reinterpret_cast<XPointer>(&requestor), deadline) ||
+    if (!TakeEvent(display, event, isAnswer, std::chrono::steady_clock::now() + kProbeWait) ||
         event.xselection.property == None)
         return false;
     const std::vector<unsigned long> offered = ListProperty(display, requestor, atoms.clipboardProbe, XA_ATOM, true);

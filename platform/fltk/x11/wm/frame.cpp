@@ -46,9 +46,11 @@ std::optional<FrameExtents> ReadFrameExtents(Window window)
 
 std::optional<FrameExtents> WaitForFrameExtents(Window window, std::chrono::steady_clock::time_point deadline)
 {
-    PropertyWanted wanted{window, Atoms().netFrameExtents};
     XEvent event{};
-    TakeEvent(fl_display, event, IsNewValue, reinterpret_cast<XPointer>(&wanted), deadline);
+    TakeEvent(
+        fl_display, event,
+        [window](const XEvent &candidate) { return IsNewValueOf(candidate, window, Atoms().netFrameExtents); },
+        deadline);
     return ReadFrameExtents(window);
 }
 
