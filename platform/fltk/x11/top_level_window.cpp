@@ -38,7 +38,6 @@ std::optional<Time> g_launchTime;
 // What Fl_X::make_xid does for a top-level window with a border, up to its XMapWindow.
 void CreateUnmapped(Fl_Window &window)
 {
-    const AtomTable &atoms = Atoms();
     Fl_Group::current(nullptr);
     XSetWindowAttributes attributes{};
     attributes.event_mask = fltk::kTopLevelEvents;
@@ -54,10 +53,10 @@ void CreateUnmapped(Fl_Window &window)
 
     XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
     const long pid = getpid();
-    SetLongs(fl_display, xid, atoms.netWmPid, XA_CARDINAL, {&pid, 1});
+    SetLongs(fl_display, xid, XAtom("_NET_WM_PID"), XA_CARDINAL, {&pid, 1});
     window.label(window.label(), window.iconlabel()); // the title properties
-    const auto deleteWindow = static_cast<long>(atoms.wmDeleteWindow);
-    SetLongs(fl_display, xid, atoms.wmProtocols, XA_ATOM, {&deleteWindow, 1});
+    const auto deleteWindow = static_cast<long>(XAtom("WM_DELETE_WINDOW"));
+    SetLongs(fl_display, xid, XAtom("WM_PROTOCOLS"), XA_ATOM, {&deleteWindow, 1});
     // The frame that the window manager tells depends on these: set before it is asked.
     SetSizeHints(xid, window.w(), window.h(), PixelPoint{window.x(), window.y()}, StaticGravity);
     SetFrameFunctions(xid);
@@ -70,8 +69,8 @@ void CreateUnmapped(Fl_Window &window)
     XSetWMHints(fl_display, xid, &hints);
     SetSmallIcon(xid, WindowIcon());
     // The window manager chooses the frame by the type: set before the frame is asked about.
-    const auto normal = static_cast<long>(atoms.netWmWindowTypeNormal);
-    SetLongs(fl_display, xid, atoms.netWmWindowType, XA_ATOM, {&normal, 1});
+    const auto normal = static_cast<long>(XAtom("_NET_WM_WINDOW_TYPE_NORMAL"));
+    SetLongs(fl_display, xid, XAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, {&normal, 1});
 }
 
 } // namespace

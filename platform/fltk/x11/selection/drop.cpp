@@ -34,7 +34,7 @@ void OnEnter(const XClientMessageEvent &enter)
     // More than three types are listed on the source's window, which may be gone already.
     if ((enter.data.l[1] & 1) != 0) {
         const XErrorTrap trap(fl_display);
-        g_drag.types = ListProperty(fl_display, g_drag.source, Atoms().xdndTypeList, XA_ATOM);
+        g_drag.types = ListProperty(fl_display, g_drag.source, XAtom("XdndTypeList"), XA_ATOM);
     } else
         g_drag.types.assign(enter.data.l + 2, enter.data.l + 5);
 }
@@ -60,13 +60,13 @@ bool OnDropEvent(const XEvent &event)
         return false;
     const XClientMessageEvent &message = event.xclient;
     const auto source = static_cast<Window>(message.data.l[0]);
-    if (message.message_type == Atoms().xdndEnter) {
+    if (message.message_type == XAtom("XdndEnter")) {
         OnEnter(message);
         return false; // FLTK follows the drag
     }
     // A leave or a drop counts only from the source that entered.
-    const bool leave = message.message_type == Atoms().xdndLeave;
-    if (!leave && message.message_type != Atoms().xdndDrop)
+    const bool leave = message.message_type == XAtom("XdndLeave");
+    if (!leave && message.message_type != XAtom("XdndDrop"))
         return false;
     if (source == None || source != g_drag.source)
         return true;
@@ -82,7 +82,7 @@ bool OnDropEvent(const XEvent &event)
 
 void AcceptDrops(Window window)
 {
-    SetLongs(fl_display, window, Atoms().xdndAware, XA_ATOM, {&fltk::kXdndVersion, 1});
+    SetLongs(fl_display, window, XAtom("XdndAware"), XA_ATOM, {&fltk::kXdndVersion, 1});
 }
 
 void TakeDrops()
@@ -93,9 +93,9 @@ void TakeDrops()
 void FinishDrop(Window source, Window window, bool accepted)
 {
     const XErrorTrap trap(fl_display); // the source may be gone
-    SendClientMessage(fl_display, source, source, Atoms().xdndFinished,
+    SendClientMessage(fl_display, source, source, XAtom("XdndFinished"),
                       {static_cast<long>(window), accepted ? 1 : 0,
-                       accepted ? static_cast<long>(Atoms().xdndActionCopy) : None, 0, 0},
+                       accepted ? static_cast<long>(XAtom("XdndActionCopy")) : None, 0, 0},
                       NoEventMask);
 }
 

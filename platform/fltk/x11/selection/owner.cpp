@@ -44,7 +44,7 @@ constexpr std::size_t kMostWritten = std::size_t{1} << 20U;
 // gives a drag of a field's text.
 std::size_t BufferOf(Atom selection)
 {
-    return selection == Atoms().clipboard ? 1 : 0;
+    return selection == XAtom("CLIPBOARD") ? 1 : 0;
 }
 
 std::string_view BufferText(std::size_t buffer)
@@ -59,9 +59,9 @@ std::optional<std::size_t> WatchedIndex(Atom selection)
 {
     if (selection == XA_PRIMARY)
         return 0;
-    if (selection == Atoms().clipboard)
+    if (selection == XAtom("CLIPBOARD"))
         return 1;
-    if (selection == Atoms().xdndSelection)
+    if (selection == XAtom("XdndSelection"))
         return 2;
     return std::nullopt;
 }
@@ -89,17 +89,20 @@ bool SetText(Display *display, Window requestor, Atom property, Atom type, std::
 // bytes. Adds what it wrote to `written`.
 bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property, std::size_t &written)
 {
-    const AtomTable &a = Atoms();
     const std::string_view utf8 = BufferText(BufferOf(request.selection));
-    if (target == a.targets) {
-        const long targets[] = {static_cast<long>(a.targets),       static_cast<long>(a.timestamp),
-                                static_cast<long>(a.multiple),      static_cast<long>(a.utf8String),
-                                static_cast<long>(XA_STRING),       static_cast<long>(a.text),
-                                static_cast<long>(a.textPlainUtf8), static_cast<long>(a.textPlain)};
+    if (target == XAtom("TARGETS")) {
+        const long targets[] = {static_cast<long>(XAtom("TARGETS")),
+                                static_cast<long>(XAtom("TIMESTAMP")),
+                                static_cast<long>(XAtom("MULTIPLE")),
+                                static_cast<long>(XAtom("UTF8_STRING")),
+                                static_cast<long>(XA_STRING),
+                                static_cast<long>(XAtom("TEXT")),
+                                static_cast<long>(XAtom("text/plain;charset=utf-8")),
+                                static_cast<long>(XAtom("text/plain"))};
         SetLongs(display, request.requestor, property, XA_ATOM, targets);
         return true;
     }
-    if (target == a.timestamp) {
+    if (target == XAtom("TIMESTAMP")) {
         const std::optional<std::size_t> index = WatchedIndex(request.selection);
         if (!index || g_owner.taken[*index] == CurrentTime || g_owner.owner[*index] != request.owner)
             return false;
@@ -108,9 +111,9 @@ bool Convert(Display *display, const XSelectionRequestEvent &request, Atom targe
         return true;
     }
     // TEXT leaves the encoding to the owner: UTF8_STRING, as GTK answers it.
-    if (target == a.utf8String || target == a.text || target == a.textPlainUtf8 || target == a.textPlainUtf8Upper ||
-        target == a.textPlain)
-        return SetText(display, request.requestor, property, a.utf8String, utf8, written);
+    if (target == XAtom("UTF8_STRING") || target == XAtom("TEXT") || target == XAtom("text/plain;charset=utf-8") ||
+        target == XAtom("text/plain;charset=UTF-8") || target == XAtom("text/plain"))
+        return SetText(display, request.requestor, property, XAtom("UTF8_STRING"), utf8, written);
     if (target == XA_STRING)
         return SetText(display, request.requestor, property, XA_STRING, Latin1Of(utf8), written);
     return false; // COMPOUND_TEXT among them: no ISO 2022 encoder here
@@ -133,7 +136,7 @@ bool ConvertMultiple(Display *display, const XSelectionRequestEvent &request, At
         const auto target = static_cast<Atom>(pairs[i]);
         const auto into = static_cast<Atom>(pairs[i + 1]);
         serials[i / 2] = trap.NextSerial();
-        if (into == None || target == Atoms().multiple || !Convert(display, request, target, into, written))
+        if (into == None || target == XAtom("MULTIPLE") || !Convert(display, request, target, into, written))
             pairs[i + 1] = None;
     }
     for (std::size_t i = 0; i < pairs.size(); i += 2)
@@ -152,8 +155,8 @@ void Answer(Display *display, const XSelectionRequestEvent &request)
     const Atom property = request.property != None ? request.property : request.target;
     std::size_t written = 0;
     const bool given =
-        (request.target == Atoms().multiple ? request.property != None && ConvertMultiple(display, request, property)
-                                            : Convert(display, request, request.target, property, written)) &&
+        (request.target == XAtom("MULTIPLE") ? request.property != None && ConvertMultiple(display, request, property)
+                                             : Convert(display, request, request.target, property, written)) &&
         !trap.Failed();
     XEvent notify{};
     notify.xselection.type = SelectionNotify;
@@ -213,7 +216,7 @@ void AnswerSelectionRequests()
 {
     int xfixesError = 0;
     if (XFixesQueryExtension(fl_display, &g_owner.xfixesEvent, &xfixesError) != 0) {
-        for (const Atom selection : {XA_PRIMARY, Atoms().clipboard, Atoms().xdndSelection})
+        for (const Atom selection : {XA_PRIMARY, XAtom("CLIPBOARD"), XAtom("XdndSelection")})
             XFixesSelectSelectionInput(fl_display, fltk::SelectionOwnerWindow(), selection,
                                        XFixesSetSelectionOwnerNotifyMask);
     } else

@@ -48,16 +48,19 @@ struct Paste {
     Clock::time_point allUntil; // of the whole paste
 };
 
-std::array<Paste, kPasteProperties> g_pastes;
+std::array<Paste, 4> g_pastes;
 
 Atom PropertyOf(const Paste &paste)
 {
-    return Atoms().pastes.at(static_cast<std::size_t>(&paste - g_pastes.data()));
+    const Atom properties[] = {XAtom("ZAHLIX_PASTE_0"), XAtom("ZAHLIX_PASTE_1"), XAtom("ZAHLIX_PASTE_2"),
+                               XAtom("ZAHLIX_PASTE_3")};
+    static_assert(std::size(properties) == std::tuple_size_v<decltype(g_pastes)>);
+    return properties[static_cast<std::size_t>(&paste - g_pastes.data())];
 }
 
 std::optional<TextEncoding> EncodingOf(Atom type)
 {
-    if (type == Atoms().utf8String || type == Atoms().textPlainUtf8 || type == Atoms().textPlain)
+    if (type == XAtom("UTF8_STRING") || type == XAtom("text/plain;charset=utf-8") || type == XAtom("text/plain"))
         return TextEncoding::Utf8;
     if (type == XA_STRING)
         return TextEncoding::Latin1;
@@ -163,7 +166,7 @@ bool ReadProperty(Paste &paste, Atom &type)
         const bool read = XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), offset, kChunk, True,
                                              AnyPropertyType, &type, &format, &items, &after, &data) == Success;
         // INCR's content, the size that the owner announces, is not needed.
-        const bool incr = read && type == Atoms().incr && offset == 0;
+        const bool incr = read && type == XAtom("INCR") && offset == 0;
         const bool bytes = read && !incr && type != None && format == 8;
         const bool fits = items < kLargestPaste - paste.bytes.size();
         if (bytes && fits && data != nullptr)
@@ -184,7 +187,7 @@ bool ReadProperty(Paste &paste, Atom &type)
 Atom TextTarget(const Paste &paste)
 {
     const Atom offered = TextTypeOf(ListProperty(fl_display, paste.window, PropertyOf(paste), AnyPropertyType, true));
-    return offered != None ? offered : Atoms().utf8String;
+    return offered != None ? offered : XAtom("UTF8_STRING");
 }
 
 void OnAnswer(Paste &paste, const XSelectionEvent &answer)
@@ -193,13 +196,13 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
         End(paste, false);
         return;
     }
-    if (paste.target == Atoms().targets) {
+    if (paste.target == XAtom("TARGETS")) {
         Ask(paste, TextTarget(paste), answer.time);
         return;
     }
     if (!ReadProperty(paste, paste.type)) {
         End(paste, false);
-    } else if (paste.type == Atoms().incr) {
+    } else if (paste.type == XAtom("INCR")) {
         paste.pieces = true;
         paste.type = None;
         paste.until = Clock::now() + kPieceWait;
@@ -246,7 +249,7 @@ bool OnPasteEvent(const XEvent &event)
         if (ours != nullptr && !ours->pieces)
             OnAnswer(*ours, answer);
         // A late answer to the edit menu's question whether the clipboard holds text.
-        else if (answer.property == Atoms().clipboardProbe && fl_find(answer.requestor) != nullptr)
+        else if (answer.property == XAtom("ZAHLIX_CLIPBOARD_TARGETS") && fl_find(answer.requestor) != nullptr)
             XDeleteProperty(fl_display, answer.requestor, answer.property);
         return true;
     }
@@ -266,7 +269,8 @@ bool OnPasteEvent(const XEvent &event)
 
 Atom TextTypeOf(const std::vector<unsigned long> &offered)
 {
-    for (const Atom wanted : {Atoms().utf8String, Atoms().textPlainUtf8, Atom{XA_STRING}, Atoms().textPlain})
+    for (const Atom wanted :
+         {XAtom("UTF8_STRING"), XAtom("text/plain;charset=utf-8"), Atom{XA_STRING}, XAtom("text/plain")})
         if (std::find(offered.begin(), offered.end(), wanted) != offered.end())
             return wanted;
     return None;
@@ -279,7 +283,7 @@ void ReadPasteAnswers()
 
 void PasteSelection(Fl_Widget &field, bool clipboard)
 {
-    const Atom selection = clipboard ? Atoms().clipboard : XA_PRIMARY;
+    const Atom selection = clipboard ? XAtom("CLIPBOARD") : XA_PRIMARY;
     if (const std::optional<std::string_view> own = OwnText(selection)) {
         SupersedeAll();
         if (const std::optional<std::string> text = PastedText(*own, TextEncoding::Utf8))
@@ -288,39 +292,40 @@ void PasteSelection(Fl_Widget &field, bool clipboard)
     }
     Fl_Window *window = field.top_window();
     if (window != nullptr && window->shown() != 0)
-        Start(field, fl_xid(window), selection, Atoms().targets, None, fl_event_time);
+        Start(field, fl_xid(window), selection, XAtom("TARGETS"), None, fl_event_time);
 }
 
 void PasteDrop(Fl_Widget &field, Window window, Atom type, Window source, Time time)
 {
-    Start(field, window, Atoms().xdndSelection, type, source, time);
+    Start(field, window, XAtom("XdndSelection"), type, source, time);
 }
 
 bool ClipboardHoldsText()
 {
     Display *display = fl_display;
-    const AtomTable &atoms = Atoms();
     Fl_Window *window = Fl::first_window();
-    const Window owner = XGetSelectionOwner(display, atoms.clipboard);
+    const Window owner = XGetSelectionOwner(display, XAtom("CLIPBOARD"));
     if (owner == None || window == nullptr || !window->shown())
         return false;
     if (owner == fltk::SelectionOwnerWindow()) // this program copied it, and it copies text only
         return true;
     const Window requestor = fl_xid(window);
-    XConvertSelection(display, atoms.clipboard, atoms.targets, atoms.clipboardProbe, requestor, CurrentTime);
+    XConvertSelection(display, XAtom("CLIPBOARD"), XAtom("TARGETS"), XAtom("ZAHLIX_CLIPBOARD_TARGETS"), requestor,
+                      CurrentTime);
     XFlush(display);
 
     const auto isAnswer = [requestor](const XEvent &event) {
         const XSelectionEvent &answer = event.xselection;
-        return event.type == SelectionNotify && answer.requestor == requestor && answer.target == Atoms().targets &&
-               (answer.property == Atoms().clipboardProbe || answer.property == None);
+        return event.type == SelectionNotify && answer.requestor == requestor && answer.target == XAtom("TARGETS") &&
+               (answer.property == XAtom("ZAHLIX_CLIPBOARD_TARGETS") || answer.property == None);
     };
     XEvent event{};
     if (!TakeEvent(display, event, isAnswer, std::chrono::steady_clock::now() + kProbeWait) ||
         event.xselection.property == None)
         return false;
-    const std::vector<unsigned long> offered = ListProperty(display, requestor, atoms.clipboardProbe, XA_ATOM, true);
-    return TextTypeOf(offered) != None || std::find(offered.begin(), offered.end(), atoms.text) != offered.end();
+    const std::vector<unsigned long> offered =
+        ListProperty(display, requestor, XAtom("ZAHLIX_CLIPBOARD_TARGETS"), XA_ATOM, true);
+    return TextTypeOf(offered) != None || std::find(offered.begin(), offered.end(), XAtom("TEXT")) != offered.end();
 }
 
 } // namespace fltkhost

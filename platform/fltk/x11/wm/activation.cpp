@@ -55,10 +55,10 @@ void TellStartupId(Display *display, Window window, const std::string &id)
 {
     if (id.empty())
         return;
-    SetBytes(display, window, Atoms().netStartupId, Atoms().utf8String, id);
+    SetBytes(display, window, XAtom("_NET_STARTUP_ID"), XAtom("UTF8_STRING"), id);
     if (const auto time = LaunchTime(id)) {
         const long value = static_cast<long>(*time); // Xlib hands 32-bit items as longs
-        SetLongs(display, window, Atoms().netWmUserTime, XA_CARDINAL, {&value, 1});
+        SetLongs(display, window, XAtom("_NET_WM_USER_TIME"), XA_CARDINAL, {&value, 1});
     }
 }
 
@@ -70,21 +70,21 @@ void EndStartup(Display *display, Window window, const std::string &id)
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.format = 8;
-    event.xclient.message_type = Atoms().netStartupInfoBegin;
+    event.xclient.message_type = XAtom("_NET_STARTUP_INFO_BEGIN");
     constexpr std::size_t kPiece = sizeof event.xclient.data.b;
     for (std::size_t at = 0; at < length; at += kPiece) {
         std::memset(event.xclient.data.b, 0, kPiece);
         const std::size_t left = message.size() - std::min(at, message.size());
         std::memcpy(event.xclient.data.b, message.data() + at, std::min(kPiece, left));
         XSendEvent(display, DefaultRootWindow(display), False, PropertyChangeMask, &event);
-        event.xclient.message_type = Atoms().netStartupInfo;
+        event.xclient.message_type = XAtom("_NET_STARTUP_INFO");
     }
     XFlush(display);
 }
 
 bool OffersActivation(Display *display)
 {
-    return WindowManagerSupports(display, Atoms().netActiveWindow);
+    return WindowManagerSupports(display, XAtom("_NET_ACTIVE_WINDOW"));
 }
 
 // A request of the application (source 1) that names no active window of ours.
@@ -92,7 +92,7 @@ void RequestActivation(Display *display, Window window, Time userTime)
 {
     constexpr long kFromApplication = 1;
     constexpr long kNoneOfOursActive = 0;
-    SendWindowManagerRequest(display, window, Atoms().netActiveWindow,
+    SendWindowManagerRequest(display, window, XAtom("_NET_ACTIVE_WINDOW"),
                              {kFromApplication, static_cast<long>(userTime), kNoneOfOursActive, 0, 0});
 }
 

@@ -23,16 +23,16 @@ constexpr long kLargestExtent = 1000;
 
 FrameRequest RequestFrameExtents(Window window)
 {
-    if (!WindowManagerSupports(fl_display, Atoms().netRequestFrameExtents))
+    if (!WindowManagerSupports(fl_display, XAtom("_NET_REQUEST_FRAME_EXTENTS")))
         return {};
     const FrameRequest request{true, std::chrono::steady_clock::now()};
-    SendWindowManagerRequest(fl_display, window, Atoms().netRequestFrameExtents);
+    SendWindowManagerRequest(fl_display, window, XAtom("_NET_REQUEST_FRAME_EXTENTS"));
     return request;
 }
 
 std::optional<FrameExtents> ReadFrameExtents(Window window)
 {
-    const std::vector<unsigned long> items = ListProperty(fl_display, window, Atoms().netFrameExtents, XA_CARDINAL);
+    const std::vector<unsigned long> items = ListProperty(fl_display, window, XAtom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
     // Xlib hands 32-bit items as longs: a negative extent comes as a long below zero.
     const auto fits = [](unsigned long item) {
         const auto extent = static_cast<long>(item);
@@ -49,7 +49,7 @@ std::optional<FrameExtents> WaitForFrameExtents(Window window, std::chrono::stea
     XEvent event{};
     TakeEvent(
         fl_display, event,
-        [window](const XEvent &candidate) { return IsNewValueOf(candidate, window, Atoms().netFrameExtents); },
+        [window](const XEvent &candidate) { return IsNewValueOf(candidate, window, XAtom("_NET_FRAME_EXTENTS")); },
         deadline);
     return ReadFrameExtents(window);
 }
@@ -82,7 +82,7 @@ void SetFrameFunctions(Window window)
     constexpr long kMinimiseButton = 32;
     const long hints[5] = {kFunctions | kDecorations, kMove | kMinimise | kClose,
                            kBorder | kTitle | kMenu | kMinimiseButton, 0, 0};
-    SetLongs(fl_display, window, Atoms().motifWmHints, Atoms().motifWmHints, hints);
+    SetLongs(fl_display, window, XAtom("_MOTIF_WM_HINTS"), XAtom("_MOTIF_WM_HINTS"), hints);
 }
 
 } // namespace fltkhost

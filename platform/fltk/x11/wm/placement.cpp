@@ -125,7 +125,7 @@ bool OnPlacementEvent(const XEvent &event)
         g_centred.xid = 0;
         return false;
     }
-    if (!IsNewValueOf(event, g_centred.xid, Atoms().netFrameExtents))
+    if (!IsNewValueOf(event, g_centred.xid, XAtom("_NET_FRAME_EXTENTS")))
         return false;
     if (g_centred.until && Clock::now() > *g_centred.until) {
         g_centred.xid = 0;

@@ -21,7 +21,7 @@ void SendWindowManagerRequest(Display *display, Window window, Atom type, const 
 bool WindowManagerSupports(Display *display, Atom atom)
 {
     const std::vector<unsigned long> supported =
-        ListProperty(display, DefaultRootWindow(display), Atoms().netSupported, XA_ATOM);
+        ListProperty(display, DefaultRootWindow(display), XAtom("_NET_SUPPORTED"), XA_ATOM);
     return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 

@@ -42,7 +42,7 @@ void SetIcon(Window window, const IconPixels &icon, std::span<const int> sizes)
     std::vector<unsigned long> buffer(2048);
     int mode = PropModeReplace;
     NetWmIcon(icon, sizes, buffer, [&](std::span<const unsigned long> items) {
-        XChangeProperty(fl_display, window, Atoms().netWmIcon, XA_CARDINAL, 32, mode,
+        XChangeProperty(fl_display, window, XAtom("_NET_WM_ICON"), XA_CARDINAL, 32, mode,
                         reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
         mode = PropModeAppend;
     });

@@ -53,18 +53,18 @@ bool TakeRequest(Watched &watched, Clock::time_point now)
 
 bool OnStateChange(const XEvent &event)
 {
-    const AtomTable &atoms = Atoms();
-    if (!IsNewValueOf(event, g_watched.window, atoms.netWmState))
+    if (!IsNewValueOf(event, g_watched.window, XAtom("_NET_WM_STATE")))
         return false;
-    const std::vector<unsigned long> state = ListProperty(fl_display, g_watched.window, atoms.netWmState, XA_ATOM);
+    const std::vector<unsigned long> state =
+        ListProperty(fl_display, g_watched.window, XAtom("_NET_WM_STATE"), XA_ATOM);
     const bool maximised = std::any_of(state.begin(), state.end(), [&](unsigned long atom) {
-        return atom == atoms.netWmStateMaximizedVert || atom == atoms.netWmStateMaximizedHorz;
+        return atom == XAtom("_NET_WM_STATE_MAXIMIZED_VERT") || atom == XAtom("_NET_WM_STATE_MAXIMIZED_HORZ");
     });
     if (maximised && TakeRequest(g_watched, Clock::now())) {
         constexpr long kRemove = 0;
-        SendWindowManagerRequest(fl_display, g_watched.window, atoms.netWmState,
-                                 {kRemove, static_cast<long>(atoms.netWmStateMaximizedVert),
-                                  static_cast<long>(atoms.netWmStateMaximizedHorz), kNormalApplication, 0});
+        SendWindowManagerRequest(fl_display, g_watched.window, XAtom("_NET_WM_STATE"),
+                                 {kRemove, static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                                  static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_HORZ")), kNormalApplication, 0});
     }
     return false; // FLTK sees the event as well
 }
@@ -74,8 +74,8 @@ bool OnStateChange(const XEvent &event)
 void RequestKeepAbove(Window window)
 {
     constexpr long kAdd = 1;
-    SendWindowManagerRequest(fl_display, window, Atoms().netWmState,
-                             {kAdd, static_cast<long>(Atoms().netWmStateAbove), 0, kNormalApplication, 0});
+    SendWindowManagerRequest(fl_display, window, XAtom("_NET_WM_STATE"),
+                             {kAdd, static_cast<long>(XAtom("_NET_WM_STATE_ABOVE")), 0, kNormalApplication, 0});
 }
 
 void RefuseMaximising(Window window)

@@ -156,16 +156,15 @@ DesktopLayout ReadDesktopLayout(Display *display)
         XQueryPointer(display, root, &pointerRoot, &child, &at.x, &at.y, &inChild.x, &inChild.y, &buttons) != 0)
         layout.pointer = at;
 
-    const AtomTable &atoms = Atoms();
-    const auto supported = ListProperty(display, root, atoms.netSupported, XA_ATOM);
-    layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), atoms.gtkWorkAreas) != supported.end();
-    if (const auto desktop = ListProperty(display, root, atoms.netCurrentDesktop, XA_CARDINAL); !desktop.empty())
+    const auto supported = ListProperty(display, root, XAtom("_NET_SUPPORTED"), XA_ATOM);
+    layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), XAtom("_GTK_WORKAREAS")) != supported.end();
+    if (const auto desktop = ListProperty(display, root, XAtom("_NET_CURRENT_DESKTOP"), XA_CARDINAL); !desktop.empty())
         layout.currentDesktop = desktop.front();
     if (layout.gtkWorkAreas) {
         const std::string perMonitor = "_GTK_WORKAREAS_D" + std::to_string(layout.currentDesktop);
         layout.perMonitor = ListProperty(display, root, XInternAtom(display, perMonitor.c_str(), False), XA_CARDINAL);
     }
-    layout.netWorkArea = ListProperty(display, root, atoms.netWorkArea, XA_CARDINAL);
+    layout.netWorkArea = ListProperty(display, root, XAtom("_NET_WORKAREA"), XA_CARDINAL);
     return layout;
 }
 
