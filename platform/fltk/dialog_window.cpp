@@ -5,8 +5,6 @@
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/edit_menu.h"
 #include "platform/fltk/x11/layout_dpi.h"
-#include "platform/fltk/x11/selection/drop.h"
-#include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/x11/selection/paste.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/module.h"
@@ -43,11 +41,6 @@ BaseUnits MeasureBaseUnits(int fontSize)
     fl_font(FL_HELVETICA, fontSize);
     const double width = fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return BaseUnitsOfFont(static_cast<int>(std::lround(width)), fl_height());
-}
-
-PixelRect ClientSize(const HWND__ &dialog, BaseUnits units)
-{
-    return DialogRectToPixels(0, 0, dialog.cx, dialog.cy, units);
 }
 
 // FLTK draws '@' sequences in labels as symbols; a control's text is plain text.
@@ -182,7 +175,7 @@ DialogWindow::DialogWindow(HWND hDlg)
     // The window manager answers while the font is measured, which takes a few milliseconds.
     m_topLevel.Create();
     m_units = MeasureBaseUnits(m_fontSize);
-    const PixelRect client = ClientSize(*hDlg, m_units);
+    const PixelRect client = DialogRectToPixels(0, 0, hDlg->cx, hDlg->cy, m_units);
     const PixelPoint origin = m_topLevel.FirstOrigin(client.w, client.h);
     resize(origin.x, origin.y, client.w, client.h);
     size_range(client.w, client.h, client.w, client.h);
@@ -297,11 +290,6 @@ Fl_Widget *DialogWindow::WidgetOf(HWND control) const
     const auto found =
         std::find_if(m_controls.begin(), m_controls.end(), [control](const Control &c) { return c.hwnd == control; });
     return found != m_controls.end() ? found->widget : nullptr;
-}
-
-bool DialogWindow::Mapped()
-{
-    return m_topLevel.Mapped();
 }
 
 void DialogWindow::Sync()

@@ -12,7 +12,6 @@
 
 #include <FL/Fl_Double_Window.H>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,9 @@ public:
     // dialog manager centres a dialog (CentreFrame) and maps it, a later one maps it again.
     void show() override;
 
-    // Whether the X server shows the window (a window manager maps it once it manages it).
-    bool Mapped() override;
+    bool Mapped() override { return m_topLevel.Mapped(); }
 
-    // For the window just shown: waits for the map, then asks the window manager for what the
-    // window's start needs (TopLevelWindow::AfterMap). Where a window manager decides about
-    // activation, the widgets take the keyboard focus once the window has it (KeyboardFocus).
+    // For the window just shown: waits for the map, then TopLevelWindow::AfterMap.
     void StartShown();
 
     // The window got or lost the keyboard focus (FocusIn, FocusOut), after FLTK saw it.

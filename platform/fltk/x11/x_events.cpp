@@ -27,8 +27,7 @@ int OnXEvent(void *event, void * /*data*/)
 
 void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event))
 {
-    static const bool installed = (Fl::add_system_handler(OnXEvent, nullptr), true);
-    static_cast<void>(installed);
+    [[maybe_unused]] static const bool installed = (Fl::add_system_handler(OnXEvent, nullptr), true);
     g_handlers.at(static_cast<std::size_t>(place)) = handler;
 }
 

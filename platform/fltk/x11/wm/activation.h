@@ -1,11 +1,6 @@
-// A new window's activation, and the launcher's start-up notification that goes with it
-// (freedesktop.org's startup-notification protocol). A launcher that starts the program with
-// DESKTOP_STARTUP_ID shows it starting (a busy cursor, a taskbar entry) until the program says that
-// its start is over, or until a time-out. The id's _TIME<n> suffix is the server time of the
-// user's action that launched the program: the window asks to be made active (EWMH
-// _NET_ACTIVE_WINDOW) with that time, which a window manager that prevents focus stealing compares
-// with the user's later actions. A request stamped 0 is one that window managers are told to
-// distrust.
+// A new window's activation (EWMH _NET_ACTIVE_WINDOW), asked for with the time of the user's
+// action that launched the program, which a launcher that follows freedesktop.org's
+// startup-notification protocol gives in DESKTOP_STARTUP_ID; and the end of that launch.
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_ACTIVATION_H
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_ACTIVATION_H
 

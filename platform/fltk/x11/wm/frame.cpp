@@ -24,8 +24,8 @@ constexpr long kLargestExtent = 1000;
 FrameRequest RequestFrameExtents(Window window)
 {
     if (!WindowManagerSupports(fl_display, XAtom("_NET_REQUEST_FRAME_EXTENTS")))
-        return {};
-    const FrameRequest request{true, std::chrono::steady_clock::now()};
+        return std::nullopt;
+    const FrameRequest request = std::chrono::steady_clock::now();
     SendWindowManagerRequest(fl_display, window, XAtom("_NET_REQUEST_FRAME_EXTENTS"));
     return request;
 }

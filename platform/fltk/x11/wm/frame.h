@@ -37,11 +37,8 @@ struct FrameExtents {
     bool operator==(const FrameExtents &) const = default;
 };
 
-// The frame's extents asked for, not yet answered.
-struct FrameRequest {
-    bool asked = false; // the window manager offers the request and was asked
-    std::chrono::steady_clock::time_point sent;
-};
+// When the frame's extents were asked for; nothing where the window manager does not offer it.
+using FrameRequest = std::optional<std::chrono::steady_clock::time_point>;
 
 // The longest wait for the window manager's answer: a window manager that answers does so within
 // a few milliseconds; one that lists the request and never answers costs no more than this.

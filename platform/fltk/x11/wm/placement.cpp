@@ -3,15 +3,12 @@
 #include "platform/fltk/x11/wm/placement.h"
 
 #include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/frame.h"
 #include "platform/fltk/x11/wm/work_area.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
-#include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <utility>
@@ -61,10 +58,10 @@ void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
 }
 
 // Under XWayland the compositor's place stands, but for the corner of a work area: decided once,
-// when the window is mapped and the window manager has told where it put it. mutter 43 tells it
-// just before the map, mutter 48 and KWin just after; XTranslateCoordinates at the map may still
-// read KWin's 0,0. A window in the corner is centred when it has the focus, by kFrameSettles after
-// the decision: one that the compositor denied the focus stays out of the way of the user's work.
+// when the window is mapped and the window manager has told where it put it, in a synthetic
+// ConfigureNotify that may come before or after the map. A window in the corner is centred when it
+// has the focus, by kFrameSettles after the decision: one that the compositor denied the focus
+// stays out of the way of the user's work.
 void FollowCompositor(const XEvent &event)
 {
     if (event.type == MapNotify && event.xmap.window == g_centred.xid)
@@ -174,13 +171,13 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
 {
     Placement placement;
     placement.compositorPlaces = compositorPlaces;
-    if (request.asked) {
+    if (request) {
         placement.asked = true;
         const Clock::time_point start = Clock::now();
-        placement.frame = WaitForFrameExtents(fl_xid(&window), request.sent + limit);
+        placement.frame = WaitForFrameExtents(fl_xid(&window), *request + limit);
         const Clock::time_point end = Clock::now();
         placement.waited = std::chrono::duration_cast<std::chrono::microseconds>(end - start);
-        placement.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(end - request.sent);
+        placement.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(end - *request);
     }
     // Known extents place the frame exactly. Without them the window manager centres the frame
     // on the client area's centre, as the gravity asks: most do it right.
@@ -200,8 +197,7 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
 
 void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement)
 {
-    static const bool installed = (SetXEventHandler(XEventHandler::Placement, OnPlacementEvent), true);
-    static_cast<void>(installed);
+    SetXEventHandler(XEventHandler::Placement, OnPlacementEvent);
     g_centred = {.xid = fl_xid(&window),
                  .workArea = workArea,
                  .compositorPlaces = placement.compositorPlaces,

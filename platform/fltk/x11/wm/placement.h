@@ -38,10 +38,9 @@ std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint p
 // Waits for the answer until `limit` after the request at most (without a request, not at all),
 // and places the window so that its frame is centred in the work area: from the extents when they
 // came, else by asking the window manager for CenterGravity, which centres the frame on the client
-// area's centre. The caller then maps the window with FLTK's show().
-// Where the compositor knows better where the user is (XWayland, whose own pointer is stale while
-// the user works in Wayland windows), the window gets no position of its own instead: the
-// compositor places it, and KeepCentredOnItsFrame leaves it there or corrects it once.
+// area's centre. The caller then maps the window with FLTK's show(). Where the compositor places
+// the window (XWayland), it gets no position of its own instead: KeepCentredOnItsFrame leaves it
+// where the compositor puts it, or corrects that once.
 Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request,
                       bool compositorPlaces = false, std::chrono::milliseconds limit = kFrameExtentsWait);
 

@@ -1,8 +1,5 @@
 // A state with a maximised direction in it is answered with a request to remove both, which
-// restores the window's own size and place. A window manager that maximises the window again on
-// each such request would keep both busy for as long as it insisted (thousands of requests a
-// second, seen with a test window manager on Debian 12): after three requests in ten seconds, its
-// state stands until the oldest of them is ten seconds old. The window stays usable, maximised.
+// restores the window's own size and place, as often as the limit on requests allows.
 #include "platform/fltk/x11/wm/window_state.h"
 
 #include "platform/fltk/x11/atoms.h"
@@ -10,7 +7,6 @@
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
-#include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
@@ -80,12 +76,10 @@ void RequestKeepAbove(Window window)
 
 void RefuseMaximising(Window window)
 {
-    const bool installed = g_watched.window != 0;
     if (g_watched.window == window)
         return; // asked again: the requests already sent still count
     g_watched = {.window = window};
-    if (!installed)
-        SetXEventHandler(XEventHandler::NoMaximise, OnStateChange);
+    SetXEventHandler(XEventHandler::NoMaximise, OnStateChange);
 }
 
 } // namespace fltkhost
