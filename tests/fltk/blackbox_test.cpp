@@ -482,6 +482,18 @@ void DropWithoutEnter(Display *d, Window program)
     SendXdnd(d, program, "XdndDrop", {static_cast<long>(DefaultRootWindow(d)), 0, CurrentTime});
 }
 
+// A client message whose first item is the atom WM_DELETE_WINDOW: only the window manager's
+// WM_PROTOCOLS in format 32 is a close.
+HostileCase NamesDeleteWindow(const char *name, const char *type, int format)
+{
+    return {name, [=](Display *d, Window program) {
+                XEvent event{};
+                event.xclient = {ClientMessage, 0, True, d, program, AtomOf(d, type), format, {}};
+                event.xclient.data.l[0] = static_cast<long>(AtomOf(d, "WM_DELETE_WINDOW"));
+                XSendEvent(d, program, False, NoEventMask, &event);
+            }};
+}
+
 class HostileClient : public Blackbox, public testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileClient, LeavesTheProgramRunningWithNothingPasted)
@@ -511,7 +523,11 @@ INSTANTIATE_TEST_SUITE_P(Blackbox, HostileClient,
                                          HostileCase{"DropWithoutEnter", DropWithoutEnter},
                                          ForgedAnswer("ForgedAnswerInPrimary", "PRIMARY", true),
                                          ForgedAnswer("ForgedAnswerInClipboard", "CLIPBOARD", true),
-                                         ForgedAnswer("ForgedAnswerInSecondary", "SECONDARY", true)),
+                                         ForgedAnswer("ForgedAnswerInSecondary", "SECONDARY", true),
+                                         NamesDeleteWindow("UserTimeNamingDeleteWindow", "_NET_WM_USER_TIME", 32),
+                                         NamesDeleteWindow("XdndStatusInBytes", "XdndStatus", 8),
+                                         NamesDeleteWindow("ProtocolsIn16Bits", "WM_PROTOCOLS", 16),
+                                         NamesDeleteWindow("XdndPositionFromDeleteWindow", "XdndPosition", 32)),
                          [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 struct CloseCase {

@@ -25,7 +25,7 @@ inline constexpr const char *kAtomNames[] = {
     // startup-notification
     "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO",
     // XDND
-    "XdndAware", "XdndSelection", "XdndEnter", "XdndLeave", "XdndDrop", "XdndFinished", "XdndTypeList",
+    "XdndAware", "XdndSelection", "XdndEnter", "XdndPosition", "XdndLeave", "XdndDrop", "XdndFinished", "XdndTypeList",
     "XdndActionCopy",
     // the program's own properties: the edit menu's probe of the clipboard, and one a paste under way
     "ZAHLIX_CLIPBOARD_TARGETS", "ZAHLIX_PASTE_0", "ZAHLIX_PASTE_1", "ZAHLIX_PASTE_2", "ZAHLIX_PASTE_3"};

@@ -1,6 +1,9 @@
 #include "platform/fltk/x11/x_events.h"
 
+#include "platform/fltk/x11/atoms.h"
+
 #include <FL/Fl.H>
+#include <FL/x.H>
 #include <poll.h>
 
 #include <algorithm>
@@ -13,14 +16,33 @@ namespace {
 
 std::array<bool (*)(const XEvent &), static_cast<std::size_t>(XEventHandler::Count)> g_handlers{};
 
+// FLTK 1.3 closes a window on any client message whose first item is WM_DELETE_WINDOW, whatever
+// its type and format. Of the messages to its windows it is given the window manager's close
+// (ICCCM: WM_PROTOCOLS in format 32) and the drag's messages that it follows, in XDND's format;
+// the drop handler has kept those of a source that did not enter. Messages to other windows (the
+// root's, an input method's) are not the dialog's and pass as they come.
+bool FltkTakes(const XEvent &event)
+{
+    if (event.type != ClientMessage || fl_find(event.xclient.window) == nullptr)
+        return true;
+    const XClientMessageEvent &message = event.xclient;
+    if (message.format != 32)
+        return false;
+    if (message.message_type == XAtom("WM_PROTOCOLS"))
+        return static_cast<Atom>(message.data.l[0]) == XAtom("WM_DELETE_WINDOW");
+    return message.message_type == XAtom("XdndEnter") || message.message_type == XAtom("XdndPosition") ||
+           message.message_type == XAtom("XdndLeave");
+}
+
 // FLTK calls it with each X event before it handles the event itself.
 int OnXEvent(void *event, void * /*data*/)
 {
+    const auto &xevent = *static_cast<const XEvent *>(event);
     for (const auto handler : g_handlers) {
-        if (handler != nullptr && handler(*static_cast<const XEvent *>(event)))
+        if (handler != nullptr && handler(xevent))
             return 1;
     }
-    return 0;
+    return FltkTakes(xevent) ? 0 : 1;
 }
 
 } // namespace

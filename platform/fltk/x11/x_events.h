@@ -1,7 +1,8 @@
 // The one door through which X events reach the program's own handlers, ahead of FLTK. Each event
 // goes to the handlers in the order of XEventHandler until one keeps it, from the rest and from
-// FLTK; FLTK sees every event that none keeps. The X errors that the events' answers may cause
-// are caught as x_errors.h says.
+// FLTK; FLTK sees every event that none keeps, but for client messages to its windows: of those,
+// only the window manager's close and the drag's messages in their own format reach it. The X
+// errors that the events' answers may cause are caught as x_errors.h says.
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
 #define ZAHLIX_PLATFORM_FLTK_X11_X_EVENTS_H
 

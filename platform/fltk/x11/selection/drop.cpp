@@ -64,18 +64,18 @@ bool OnDropEvent(const XEvent &event)
         OnEnter(message);
         return false; // FLTK follows the drag
     }
-    // A leave or a drop counts only from the source that entered.
+    // A move, a leave or a drop counts only from the source that entered.
     const bool leave = message.message_type == XAtom("XdndLeave");
-    if (!leave && message.message_type != XAtom("XdndDrop"))
+    const bool drop = message.message_type == XAtom("XdndDrop");
+    if (!leave && !drop && message.message_type != XAtom("XdndPosition"))
         return false;
     if (source == None || source != g_drag.source)
         return true;
-    if (leave) {
+    if (drop)
+        OnDrop(message);
+    else if (leave)
         g_drag = {};
-        return false;
-    }
-    OnDrop(message);
-    return true;
+    return drop;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Text dropped from other programs (XDND). FLTK follows the drag over the window and tells the
-// field below the pointer (XdndEnter, XdndPosition); the drop itself is taken here, only from the
-// source that entered, and its text asked for as a paste of this program's own (PasteDrop).
+// field below the pointer (XdndEnter, and XdndPosition from the source that entered); the drop
+// itself is taken here, only from that source, and its text asked for as a paste of this
+// program's own (PasteDrop).
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_DROP_H
 #define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_DROP_H
 
