@@ -195,6 +195,7 @@ void DialogWindow::show()
         return;
     }
     m_placed = true;
+    KeepAboveIfTopmost(); // stated before the map, for a window manager that comes later as well
     m_topLevel.PlaceBeforeMap();
     Fl_Double_Window::show(); // the window exists: this maps it
     m_topLevel.FollowAfterMap();
@@ -324,6 +325,11 @@ void DialogWindow::Sync()
         AccessibleFocusMoved(focus);
     }
 
+    KeepAboveIfTopmost();
+}
+
+void DialogWindow::KeepAboveIfTopmost()
+{
     if ((m_dialog->exStyle & WS_EX_TOPMOST) != 0)
         m_topLevel.KeepAbove();
 }

@@ -75,6 +75,8 @@ private:
     };
 
     void AddControl(HWND control, int fontSize);
+    // A topmost dialog (WS_EX_TOPMOST) is kept above other windows.
+    void KeepAboveIfTopmost();
     bool FocusWidgetOf(HWND control) const;
     void UserEdited(Fl_Input *input);
     void UserFocused(HWND control);

@@ -8,7 +8,6 @@
 #include "platform/fltk/x11/wm/frame.h"
 #include "platform/fltk/x11/wm/window_icon.h"
 #include "platform/fltk/x11/wm/window_state.h"
-#include "platform/fltk/x11/wm/work_area.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_property.h"
 
@@ -107,24 +106,24 @@ void TopLevelWindow::Create()
     m_frameRequest = RequestFrameExtents(xid);
     TellStartupId(fl_display, xid, g_startupId);
     ExchangeSelections();
-    const DesktopLayout desktop = ReadDesktopLayout(fl_display);
-    m_workArea = ChosenWorkArea(desktop);
-    m_compositorPlaces = desktop.xwayland;
+    m_desktop = ReadDesktopLayout(fl_display);
 }
 
 PixelPoint TopLevelWindow::FirstOrigin(int w, int h) const
 {
-    return m_compositorPlaces ? PixelPoint{m_window.x(), m_window.y()} : CentredOrigin(m_workArea, w, h, {});
+    return m_desktop.xwayland ? PixelPoint{m_window.x(), m_window.y()}
+                              : CentredOrigin(ChosenWorkArea(m_desktop, w, h), w, h, {});
 }
 
 void TopLevelWindow::PlaceBeforeMap()
 {
-    m_placement = CentreFrame(m_window, m_workArea, m_frameRequest, m_compositorPlaces);
+    m_mapAsked = true;
+    m_placement = CentreFrame(m_window, m_desktop, m_frameRequest, m_desktop.xwayland);
 }
 
 void TopLevelWindow::FollowAfterMap()
 {
-    KeepCentredOnItsFrame(m_window, m_workArea, m_placement);
+    KeepCentredOnItsFrame(m_window, m_placement);
 }
 
 bool TopLevelWindow::Mapped() const
@@ -160,6 +159,10 @@ void TopLevelWindow::AfterMap(bool focused)
 
 void TopLevelWindow::KeepAbove()
 {
+    if (!m_mapAsked && !m_aboveStated) {
+        StateKeepAbove(fl_xid(&m_window));
+        m_aboveStated = true;
+    }
     if (!m_aboveRequested && Mapped()) {
         RequestKeepAbove(fl_xid(&m_window));
         m_aboveRequested = true;

@@ -33,11 +33,12 @@ public:
     // shown yet: unmapped, with everything that FLTK gives a top-level window, the normal window
     // type, the icon, the launch's id, and the frame's functions of a dialog (move, minimise,
     // close). Then asks the window manager for the frame's extents, starts the selections, and
-    // chooses the work area. The window may take its size later, while the window manager answers.
+    // reads the monitors and work areas. The window may take its size later, while the window
+    // manager answers.
     void Create();
 
-    // The client area's origin until the frame is known: centred in the work area; where the
-    // compositor places the window, the origin that it was made with.
+    // The client area's origin until the frame is known: centred in the work area that holds it;
+    // where the compositor places the window, the origin that it was made with.
     PixelPoint FirstOrigin(int w, int h) const;
 
     // Around FLTK's first show(), which maps the window: before, places it (CentreFrame); after,
@@ -63,7 +64,8 @@ public:
     // once the window has it, so that FLTK never asks for the activation itself (with a time of 0).
     bool ManagerActivates() const { return m_managerActivates; }
 
-    // Asks, once the window is mapped, for it to be kept above other windows.
+    // Keeps the window above other windows: stated on it before the map, for any window manager
+    // that takes it over, now or later; asked for again once it is mapped, of the one that runs.
     void KeepAbove();
 
     // Tells the launcher, once, that the start is over: after the map, or when the run ends without
@@ -75,10 +77,11 @@ public:
 
 private:
     Fl_Window &m_window;
-    PixelRect m_workArea;
-    bool m_compositorPlaces = false; // under XWayland: the compositor chooses the monitor
+    DesktopLayout m_desktop; // the monitors and work areas, read when the window is made
     FrameRequest m_frameRequest;
     Placement m_placement;
+    bool m_mapAsked = false; // PlaceBeforeMap has run: the window is FLTK's to map
+    bool m_aboveStated = false;
     bool m_aboveRequested = false;
     bool m_managerActivates = false;
 };

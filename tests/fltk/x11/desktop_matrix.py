@@ -12,7 +12,8 @@ the pointer's monitor within a pixel; its fixed size and place, which a request 
 maximise does not change, and a frame that offers no maximising; the keyboard focus at the start;
 staying above a window that was activated after it; Escape ending it with exit code 0. A launched
 row starts it as a launcher does instead, with a start-up id, and a GTK 3 window alike: each ends
-the launch, and neither takes the focus from a window clicked after the launch. A row whose
+the launch, and neither takes the focus from a window clicked after the launch. A late row starts
+the program first and its window manager after it, which must keep it above and unmaximised. A row whose
 environment names an input method in XMODIFIERS starts that input method too, and types numbers
 into the decimal field instead, each read back through the clipboard. The XWayland rows
 start a Wayland compositor headless and check the window's size there with no Xft.dpi set. With the
@@ -84,6 +85,11 @@ X11_ROWS = [
     ("icewm", ["icewm"], {}),
     ("mutter --x11 launched", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {}, ["launched"]),
     ("kwin_x11 launched", ["dbus-run-session", "kwin_x11", "--replace"], {"QT_QPA_PLATFORM": "xcb"}, ["launched"]),
+    # Started after the program, as when a session starts its autostart programs first.
+    ("openbox late", ["openbox", "--sm-disable"], {}, ["late"]),
+    ("xfwm4 late", ["dbus-run-session", "xfwm4", "--replace"], {}, ["late"]),
+    ("kwin_x11 late", ["dbus-run-session", "kwin_x11", "--replace"], {"QT_QPA_PLATFORM": "xcb"}, ["late"]),
+    ("mutter --x11 late", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {}, ["late"]),
     ("ibus (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=ibus"}, ["typing"]),
     ("fcitx5 (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=fcitx"}, ["typing"]),
 ]
@@ -583,6 +589,60 @@ def active_window(d):
     return "%s (0x%x)" % (name.decode(errors="replace") if isinstance(name, bytes) else name, active)
 
 
+def check_kept(row, d, window, tag):
+    """What the window manager keeps of the window: no maximising, offered or asked for by a taskbar,
+    and the window above another one activated after it, which is returned; the window is active
+    again at the end."""
+    allowed = d.names(window, "_NET_WM_ALLOWED_ACTIONS")
+    if allowed:
+        row.check(not allowed & {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
+                  tag + "maximising offered")
+        row.check("_NET_WM_ACTION_RESIZE" not in allowed, tag + "resizing offered")
+        row.check("_NET_WM_ACTION_MINIMIZE" in allowed, tag + "minimising not offered")
+    # A taskbar's request to maximise changes nothing.
+    d.message(window, "_NET_WM_STATE",
+              [1, d.atom("_NET_WM_STATE_MAXIMIZED_VERT"), d.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
+    time.sleep(0.3)
+    geometry = window.get_geometry()
+    row.check((geometry.width, geometry.height) == SIZE,
+              "%smaximised on request to %d x %d" % (tag, geometry.width, geometry.height))
+    # A loaded machine's window manager may take a while to grant the request.
+    row.check(wait_for(lambda: "_NET_WM_STATE_ABOVE" in d.names(window, "_NET_WM_STATE"), 3),
+              tag + "not kept above: no _NET_WM_STATE_ABOVE")
+    other = other_window(d)
+    if row.check(activate(d, other), tag + "another window could not be activated: active: " + active_window(d)):
+        time.sleep(0.2)
+        row.check(wait_for(lambda: stacked_above(d, window, other), 2),
+                  tag + "not kept above a window activated after it")
+    row.check(activate(d, window, other), tag + "the window could not be activated again: active: " + active_window(d))
+    return other
+
+
+def run_late(row, d, argv, env):
+    """The program started before the window manager, as a session may start its autostart programs:
+    the window manager that comes later keeps it above and unmaximised all the same."""
+    program = Program(d)
+    try:
+        window = program.find()
+        if not row.check(window is not None, "late: no window of the program was shown"):
+            return
+        d.start_wm(argv, env)
+        row.figures.append(d.wm_name)
+        if not row.check(wait_for(lambda: d.prop(window, "WM_STATE") is not None, 5),
+                         "late: the window manager did not take the window over"):
+            return
+        other = check_kept(row, d, window, "late: ")
+        press_escape(d)
+        code = program.exit_code()
+        row.check(code == 0, "late: Escape: exit code %s" % code)
+        other.destroy()
+        d.d.flush()
+    finally:
+        errors = program.end()
+        if errors.strip():
+            row.figures.append("program said: " + errors.strip()[-200:])
+
+
 def run_x11(row, d, start):
     """One start of the program on a display with a window manager; appends failures to the row."""
     name, pointer_on, panel_on, session = start
@@ -616,30 +676,10 @@ def run_x11(row, d, start):
             code = program.exit_code()
             row.check(code == 0, tag + "Escape at the start: exit code %s" % code)
             return
-        allowed = d.names(window, "_NET_WM_ALLOWED_ACTIONS")
-        if allowed:
-            row.check(not allowed & {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
-                      "maximising offered")
-            row.check("_NET_WM_ACTION_RESIZE" not in allowed, "resizing offered")
-            row.check("_NET_WM_ACTION_MINIMIZE" in allowed, "minimising not offered")
-        # A taskbar's request to maximise changes nothing.
-        d.message(window, "_NET_WM_STATE",
-                  [1, d.atom("_NET_WM_STATE_MAXIMIZED_VERT"), d.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
-        time.sleep(0.3)
-        geometry = window.get_geometry()
-        row.check((geometry.width, geometry.height) == SIZE,
-                  "maximised on request to %d x %d" % (geometry.width, geometry.height))
+        other = check_kept(row, d, window, "")
         # Still centred: a frame told late may have put the window again by a pixel meanwhile.
         after = stable_offset(d, window, monitor)
         row.check(centred(after), "moved by a request to maximise: %s" % where(d, window, monitor))
-        # A loaded machine's window manager may take a while to grant the request.
-        row.check(wait_for(lambda: "_NET_WM_STATE_ABOVE" in d.names(window, "_NET_WM_STATE"), 3),
-                  "not kept above: no _NET_WM_STATE_ABOVE")
-        other = other_window(d)
-        if row.check(activate(d, other), "another window could not be activated: active: " + active_window(d)):
-            time.sleep(0.2)
-            row.check(wait_for(lambda: stacked_above(d, window, other), 2), "not kept above a window activated after it")
-        row.check(activate(d, window, other), "the window could not be activated again: active: " + active_window(d))
         press_escape(d)
         code = program.exit_code()
         row.check(code == 0, "Escape: exit code %s" % code)
@@ -786,6 +826,9 @@ def x11_row(name, argv, env, scratch, starts):
     d = Desktop(scratch)
     try:
         d.start_xvfb()
+        if starts == ["late"]:
+            run_late(row, d, argv, env)
+            return row
         d.start_wm(argv, env)
         row.figures.append(d.wm_name)
         for start in starts:

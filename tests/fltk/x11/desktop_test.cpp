@@ -21,6 +21,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <poll.h>
 
@@ -213,14 +214,31 @@ TEST(WorkArea, IsTheWindowManagersOnTheMonitorOfThePointer)
          kLeft},
         {"no monitor on the screen: the screen", {kScreen, {kOff}, 0, kOnRight, false, {}, {}, 0}, kScreen},
         {"a monitor partly off the screen: its part on it",
+         {kScreen, {{-200, -100, 1280, 800}, kRight}, 0, no, false, {}, {}, 0},
+         {0, 0, 1080, 700}},
+        {"a monitor mostly off the screen: the next",
          {kScreen, {{-400, -300, 1280, 800}, kRight}, 0, no, false, {}, {}, 0},
-         {0, 0, 880, 500}},
+         kRight},
         {"a monitor larger than the screen: the screen",
          {kScreen, {{0, 0, 32767, 32767}}, no, kOnRight, false, {}, {}, 0},
          kScreen},
+        // Too small for the window, frame included: the window would leave the screen.
+        {"a work area in the screen's corner: the screen",
+         {{0, 0, 1280, 1024}, {}, no, {{5, 5}}, false, {}, {1270, 1014, 10, 10}, 0},
+         {0, 0, 1280, 1024}},
+        {"a monitor in the screen's corner with the pointer in it: the next",
+         {{0, 0, 1280, 1024}, {{1270, 1014, 200, 100}, {0, 0, 1280, 1024}}, 0, {{1275, 1020}}, false, {}, {}, 0},
+         {0, 0, 1280, 1024}},
+        {"a monitor smaller than the window: the next that holds it",
+         {kScreen, {{0, 0, 200, 100}, kLeft, kRight}, 0, {{10, 10}}, false, {}, {0, 0, 2560, 700}, 0},
+         {0, 0, 1280, 700}},
+        {"a work area lower than the window on the pointer's monitor: the primary's",
+         {kScreen, {kLeft, kRight}, 0, kOnRight, true, {0, 0, 1280, 800, 1280, 0, 1280, 100}, {}, 0},
+         kLeft},
     };
+    // 226 x 91 in a frame of 1, 1, 20, 1
     for (const auto &c : cases)
-        EXPECT_EQ(fltkhost::ChosenWorkArea(c.layout), c.expected) << c.name;
+        EXPECT_EQ(fltkhost::ChosenWorkArea(c.layout, 228, 112), c.expected) << c.name;
 }
 
 // Sets a property of the root window for as long as it lives, through a connection of its own,
@@ -390,12 +408,44 @@ TEST(WindowFrame, MadeByHandAsFltkMakesIt)
     });
 }
 
+// A RandR monitor that a program set, and the pointer in it, for as long as it lives.
+class MonitorWithPointer {
+public:
+    explicit MonitorWithPointer(const fltkhost::PixelRect &r)
+        : m_display(XOpenDisplay(nullptr)), m_name(XInternAtom(m_display, "ZAHLIX_TEST_MONITOR", False))
+    {
+        XRRMonitorInfo monitor{};
+        monitor.name = m_name;
+        monitor.x = r.x;
+        monitor.y = r.y;
+        monitor.width = r.w;
+        monitor.height = r.h;
+        XRRSetMonitor(m_display, DefaultRootWindow(m_display), &monitor);
+        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, r.x + 5, r.y + 5);
+        XSync(m_display, False);
+    }
+    ~MonitorWithPointer()
+    {
+        XRRDeleteMonitor(m_display, DefaultRootWindow(m_display), m_name);
+        XCloseDisplay(m_display);
+    }
+    MonitorWithPointer(const MonitorWithPointer &) = delete;
+    MonitorWithPointer &operator=(const MonitorWithPointer &) = delete;
+
+private:
+    Display *m_display;
+    Atom m_name;
+};
+
 struct FallbackCase {
     const char *name;
     bool listsRequest; // the root window's _NET_SUPPORTED lists _NET_REQUEST_FRAME_EXTENTS
     bool asked;
     std::chrono::milliseconds leastWait; // from the request to giving up
     std::chrono::milliseconds mostWait;
+    std::vector<long> workArea{};                   // the root window's _NET_WORKAREA, where set
+    std::optional<fltkhost::PixelRect> monitor{};   // a monitor set, with the pointer in it
+    std::optional<fltkhost::PixelRect> centredIn{}; // else in the work area that FLTK finds
 };
 
 void PrintTo(const FallbackCase &param, std::ostream *out)
@@ -415,7 +465,14 @@ TEST_P(Fallback, ClientAreaIsCentredWithoutTheFramesExtents)
     std::optional<RootProperty> supported;
     if (param.listsRequest)
         ListFrameRequest(supported);
-    Play([&](HWND /*hDlg*/) {
+    std::optional<RootProperty> workArea;
+    if (!param.workArea.empty())
+        workArea.emplace("_NET_WORKAREA", XA_CARDINAL, 32, param.workArea.data(),
+                         static_cast<int>(param.workArea.size()));
+    std::optional<MonitorWithPointer> monitor;
+    if (param.monitor)
+        monitor.emplace(*param.monitor);
+    Play([&](HWND hDlg) {
         const fltkhost::DialogWindow &window = Shown();
         const fltkhost::Placement &placed = window.Placed();
         EXPECT_EQ(placed.asked, param.asked);
@@ -424,7 +481,7 @@ TEST_P(Fallback, ClientAreaIsCentredWithoutTheFramesExtents)
         EXPECT_LE(placed.sinceRequest, param.mostWait);
         EXPECT_LE(placed.waited, placed.sinceRequest);
 
-        const fltkhost::PixelRect work = WorkArea();
+        const fltkhost::PixelRect work = param.centredIn.value_or(WorkArea());
         const auto [x, y] = ClientOrigin(window);
         EXPECT_LE(std::abs(2 * (x - work.x) + window.w() - work.w), 1) << "x " << x;
         EXPECT_LE(std::abs(2 * (y - work.y) + window.h() - work.h), 1) << "y " << y;
@@ -434,6 +491,8 @@ TEST_P(Fallback, ClientAreaIsCentredWithoutTheFramesExtents)
         EXPECT_EQ(hints.win_gravity, CenterGravity);
         EXPECT_EQ(hints.flags & (USPosition | PWinGravity), USPosition | PWinGravity);
         EXPECT_EQ(std::pair(hints.x, hints.y), std::pair(x, y));
+        user::Type("42");
+        EXPECT_EQ(FieldText(hDlg, IDC_HEX), "2A");
         user::Press(user::Key::Escape);
     });
 }
@@ -441,7 +500,24 @@ TEST_P(Fallback, ClientAreaIsCentredWithoutTheFramesExtents)
 INSTANTIATE_TEST_SUITE_P(FltkHost, Fallback,
                          testing::Values(FallbackCase{"NoWindowManager", false, false, 0ms, 0ms},
                                          FallbackCase{"SilentWindowManager", true, true, fltkhost::kFrameExtentsWait,
-                                                      500ms}),
+                                                      500ms},
+                                         // Too small to hold the window: the screen holds it.
+                                         FallbackCase{"WorkAreaInTheCorner",
+                                                      false,
+                                                      false,
+                                                      0ms,
+                                                      0ms,
+                                                      {1270, 1014, 10, 10},
+                                                      std::nullopt,
+                                                      fltkhost::PixelRect{0, 0, 1280, 1024}},
+                                         FallbackCase{"MonitorInTheCorner",
+                                                      false,
+                                                      false,
+                                                      0ms,
+                                                      0ms,
+                                                      {},
+                                                      fltkhost::PixelRect{1270, 1014, 200, 100},
+                                                      fltkhost::PixelRect{0, 0, 1280, 1024}}),
                          [](const testing::TestParamInfo<FallbackCase> &info) { return info.param.name; });
 
 // A window manager that does no more than tell a frame, on a connection and a thread of its own:
@@ -725,6 +801,17 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      0,
                      3},
+        // Extents that no frame has, from another client: the window stays on the screen.
+        SettlingCase{"ExtentsOf1000",
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {1000, 1000, 1000, 1000}, 30ms, std::nullopt, 0ms, 0ms},
+                     false,
+                     0,
+                     0},
+        SettlingCase{"ExtentsOf0",
+                     {fltkhost::FrameExtents{1, 1, 20, 1}, {0, 0, 0, 0}, 30ms, std::nullopt, 0ms, 0ms},
+                     true,
+                     1,
+                     0},
         // Extents that change every millisecond after the map: five moves, the last for the frame drawn.
         SettlingCase{"ExtentsChangeEveryMillisecond",
                      {fltkhost::FrameExtents{1, 1, 20, 1}, {1, 1, 40, 1}, 0ms, std::nullopt, 0ms, 3000ms},

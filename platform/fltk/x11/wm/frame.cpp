@@ -9,17 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace fltkhost {
-
-namespace {
-
-// Extents beyond this are not a frame's.
-constexpr long kLargestExtent = 1000;
-
-} // namespace
 
 FrameRequest RequestFrameExtents(Window window)
 {
@@ -33,12 +25,18 @@ FrameRequest RequestFrameExtents(Window window)
 std::optional<FrameExtents> ReadFrameExtents(Window window)
 {
     const std::vector<unsigned long> items = ListProperty(fl_display, window, XAtom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
-    // Xlib hands 32-bit items as longs: a negative extent comes as a long below zero.
-    const auto fits = [](unsigned long item) {
+    if (items.size() != 4)
+        return std::nullopt;
+    // No frame takes more than a quarter of the screen on a side: larger extents, which another
+    // client may write, would put the window off the screen. Xlib hands 32-bit items as longs: a
+    // negative extent comes as a long below zero.
+    const long widest = DisplayWidth(fl_display, fl_screen) / 4;
+    const long highest = DisplayHeight(fl_display, fl_screen) / 4;
+    const auto fits = [](unsigned long item, long most) {
         const auto extent = static_cast<long>(item);
-        return extent >= 0 && extent <= kLargestExtent;
+        return extent >= 0 && extent <= most;
     };
-    if (items.size() != 4 || !std::all_of(items.begin(), items.end(), fits))
+    if (!fits(items[0], widest) || !fits(items[1], widest) || !fits(items[2], highest) || !fits(items[3], highest))
         return std::nullopt;
     return FrameExtents{static_cast<int>(items[0]), static_cast<int>(items[1]), static_cast<int>(items[2]),
                         static_cast<int>(items[3])};

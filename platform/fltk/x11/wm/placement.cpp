@@ -3,7 +3,6 @@
 #include "platform/fltk/x11/wm/placement.h"
 
 #include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/work_area.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
@@ -46,13 +45,25 @@ struct Centred {
 
 Centred g_centred;
 
-// Puts the window where its frame is centred in the work area, once more of the few times allowed.
-void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
+// Moves the client area to `origin`, where that keeps the frame's title bar and the client area on
+// the screen.
+void MoveTo(Fl_Window &window, PixelPoint origin, const FrameExtents &frame)
 {
-    const PixelPoint origin = CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame);
+    const long long left = static_cast<long long>(origin.x) - frame.left;
+    const long long top = static_cast<long long>(origin.y) - frame.top;
+    if (left < 0 || top < 0 ||
+        origin.x + static_cast<long long>(g_centred.w) + frame.right > DisplayWidth(fl_display, fl_screen) ||
+        origin.y + static_cast<long long>(g_centred.h) > DisplayHeight(fl_display, fl_screen))
+        return;
     // The gravity first: the window manager reads the move by the hints it has.
     SetSizeHints(fl_xid(&window), g_centred.w, g_centred.h, origin, StaticGravity);
     window.position(origin.x, origin.y);
+}
+
+// Puts the window where its frame is centred in the work area, once more of the few times allowed.
+void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
+{
+    MoveTo(window, CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame), frame);
     if (++g_centred.placements == kMostPlacements)
         g_centred.xid = 0;
 }
@@ -76,9 +87,12 @@ void FollowCompositor(const XEvent &event)
     if (!g_centred.corrected) {
         if (!g_centred.mapped || !g_centred.placed)
             return;
-        const FrameExtents frame = ReadFrameExtents(g_centred.xid).value_or(FrameExtents{});
+        g_centred.frame = ReadFrameExtents(g_centred.xid).value_or(FrameExtents{});
+        const FrameExtents &frame = *g_centred.frame;
         const PixelPoint at = *g_centred.placed;
-        const PixelRect workArea = WorkAreaAt(fl_display, {at.x + g_centred.w / 2, at.y + g_centred.h / 2});
+        const PixelRect workArea =
+            WorkAreaAt(fl_display, {at.x + g_centred.w / 2, at.y + g_centred.h / 2},
+                       frame.left + g_centred.w + frame.right, frame.top + g_centred.h + frame.bottom);
         g_centred.corrected = CorrectedPlace(workArea, at, g_centred.w, g_centred.h, frame);
         g_centred.until = Clock::now() + kFrameSettles;
         if (!g_centred.corrected) {
@@ -95,9 +109,7 @@ void FollowCompositor(const XEvent &event)
     Fl_Window *window = fl_find(std::exchange(g_centred.xid, 0));
     if (window == nullptr)
         return;
-    const PixelPoint centred = *g_centred.corrected;
-    SetSizeHints(fl_xid(window), g_centred.w, g_centred.h, centred, StaticGravity);
-    window->position(centred.x, centred.y);
+    MoveTo(*window, *g_centred.corrected, g_centred.frame.value_or(FrameExtents{}));
 }
 
 bool OnPlacementEvent(const XEvent &event)
@@ -166,8 +178,8 @@ std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint p
     return centred;
 }
 
-Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request, bool compositorPlaces,
-                      std::chrono::milliseconds limit)
+Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const FrameRequest &request,
+                      bool compositorPlaces, std::chrono::milliseconds limit)
 {
     Placement placement;
     placement.compositorPlaces = compositorPlaces;
@@ -181,7 +193,10 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
     }
     // Known extents place the frame exactly. Without them the window manager centres the frame
     // on the client area's centre, as the gravity asks: most do it right.
-    const PixelPoint origin = CentredOrigin(workArea, window.w(), window.h(), placement.frame.value_or(FrameExtents{}));
+    const FrameExtents frame = placement.frame.value_or(FrameExtents{});
+    placement.workArea =
+        ChosenWorkArea(desktop, frame.left + window.w() + frame.right, frame.top + window.h() + frame.bottom);
+    const PixelPoint origin = CentredOrigin(placement.workArea, window.w(), window.h(), frame);
     if (compositorPlaces) {
         // No position of its own: the compositor puts it on its monitor, and it is centred there
         // once mapped.
@@ -195,11 +210,11 @@ Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameR
     return placement;
 }
 
-void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement)
+void KeepCentredOnItsFrame(const Fl_Window &window, const Placement &placement)
 {
     SetXEventHandler(XEventHandler::Placement, OnPlacementEvent);
     g_centred = {.xid = fl_xid(&window),
-                 .workArea = workArea,
+                 .workArea = placement.workArea,
                  .compositorPlaces = placement.compositorPlaces,
                  .frame = placement.frame,
                  .w = window.w(),

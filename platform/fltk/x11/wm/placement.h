@@ -6,6 +6,7 @@
 
 #include "platform/fltk/dialog_units.h"
 #include "platform/fltk/x11/wm/frame.h"
+#include "platform/fltk/x11/wm/work_area.h"
 
 #include <chrono>
 #include <optional>
@@ -21,6 +22,7 @@ struct Placement {
     std::chrono::microseconds waited{};       // the time that the start waited for the answer
     std::chrono::microseconds sinceRequest{}; // from the request until the answer was taken, or given up
     bool compositorPlaces = false;            // mapped with no position, for the compositor to place
+    PixelRect workArea;                       // the one that holds the window, frame included
 };
 
 // The client area's origin that puts a client area of w x h with the frame around it in the middle
@@ -36,12 +38,13 @@ std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint p
                                          const FrameExtents &frame);
 
 // Waits for the answer until `limit` after the request at most (without a request, not at all),
-// and places the window so that its frame is centred in the work area: from the extents when they
-// came, else by asking the window manager for CenterGravity, which centres the frame on the client
-// area's centre. The caller then maps the window with FLTK's show(). Where the compositor places
-// the window (XWayland), it gets no position of its own instead: KeepCentredOnItsFrame leaves it
-// where the compositor puts it, or corrects that once.
-Placement CentreFrame(Fl_Window &window, const PixelRect &workArea, const FrameRequest &request,
+// chooses the work area that holds the window with that frame, and places the window so that its
+// frame is centred in it: from the extents when they came, else by asking the window manager for
+// CenterGravity, which centres the frame on the client area's centre. The caller then maps the
+// window with FLTK's show(). Where the compositor places the window (XWayland), it gets no position
+// of its own instead: KeepCentredOnItsFrame leaves it where the compositor puts it, or corrects
+// that once.
+Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const FrameRequest &request,
                       bool compositorPlaces = false, std::chrono::milliseconds limit = kFrameExtentsWait);
 
 // How long after the window manager has mapped the window it may still change the frame: a user
@@ -51,10 +54,11 @@ inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 // Keeps the window's frame centred while the window manager settles it: it may draw another frame
 // than it told before the map, or tell it only after the wait. A frame of other extents, until
 // kFrameSettles after the window manager has mapped the window, puts the window again, five times
-// at most; later ones leave it where it is, as do all once the window manager has given the window
-// another size (maximised it). A window that the compositor places is never moved before the map,
-// and after it only where CorrectedPlace says, once, if it has the focus by kFrameSettles after.
-void KeepCentredOnItsFrame(const Fl_Window &window, const PixelRect &workArea, const Placement &placement);
+// at most, and never where its title bar or client area would leave the screen; later ones leave
+// it where it is, as do all once the window manager has given the window another size (maximised
+// it). A window that the compositor places is never moved before the map, and after it only where
+// CorrectedPlace says, once, if it has the focus by kFrameSettles after.
+void KeepCentredOnItsFrame(const Fl_Window &window, const Placement &placement);
 
 } // namespace fltkhost
 

@@ -67,6 +67,12 @@ bool OnStateChange(const XEvent &event)
 
 } // namespace
 
+void StateKeepAbove(Window window)
+{
+    const auto above = static_cast<long>(XAtom("_NET_WM_STATE_ABOVE"));
+    SetLongs(fl_display, window, XAtom("_NET_WM_STATE"), XA_ATOM, {&above, 1});
+}
+
 void RequestKeepAbove(Window window)
 {
     constexpr long kAdd = 1;

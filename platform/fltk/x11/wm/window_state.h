@@ -7,6 +7,11 @@
 
 namespace fltkhost {
 
+// States on a window that is not mapped yet that it is to be kept above others, as its initial
+// state: a window manager reads it when it takes the window over, at the map or when it starts
+// later.
+void StateKeepAbove(Window window);
+
 // Asks for a mapped window to be kept above others: the window manager sets the state, or nothing
 // happens where none runs.
 void RequestKeepAbove(Window window);

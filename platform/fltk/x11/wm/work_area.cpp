@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fltkhost {
 
@@ -73,32 +74,14 @@ bool Holds(const PixelRect &r, const PixelPoint &p)
     return p.x >= e.left && p.x < e.right && p.y >= e.top && p.y < e.bottom;
 }
 
-} // namespace
-
-PixelRect ChosenMonitor(const DesktopLayout &layout)
+long long Area(const PixelRect &r)
 {
-    // Each monitor counts as far as it lies on the screen: RandR takes any rectangle that a
-    // program sets, and one beyond the root window would take the window out of sight.
-    std::optional<PixelRect> under;
-    std::optional<PixelRect> primary;
-    std::optional<PixelRect> first;
-    for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
-        const auto shown = PartOn(layout.screen, EdgesOf(layout.monitors[i]));
-        if (!shown)
-            continue;
-        if (!under && layout.pointer && Holds(*shown, *layout.pointer))
-            under = shown;
-        if (!primary && layout.primary == i)
-            primary = shown;
-        if (!first)
-            first = shown;
-    }
-    return under.value_or(primary.value_or(first.value_or(layout.screen)));
+    return static_cast<long long>(r.w) * r.h;
 }
 
-PixelRect ChosenWorkArea(const DesktopLayout &layout)
+// The monitor's work area as the window manager publishes it.
+PixelRect WorkAreaOn(const DesktopLayout &layout, const PixelRect &monitor)
 {
-    const PixelRect monitor = ChosenMonitor(layout);
     // The rectangles come in the window manager's order of its monitors, which need not be RandR's
     // (mutter makes one monitor of a screen that RandR splits): the one that overlaps counts, as
     // GTK 3 takes it.
@@ -113,6 +96,32 @@ PixelRect ChosenWorkArea(const DesktopLayout &layout)
             return *part;
     }
     return monitor;
+}
+
+} // namespace
+
+PixelRect ChosenWorkArea(const DesktopLayout &layout, int w, int h)
+{
+    // The monitors in the order of preference: the pointer's, the primary, the others.
+    std::vector<std::pair<int, PixelRect>> ranked;
+    for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
+        const PixelRect &monitor = layout.monitors[i];
+        const bool under = layout.pointer && Holds(monitor, *layout.pointer);
+        ranked.emplace_back(under ? 0 : layout.primary == i ? 1 : 2, monitor);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto holds = [w, h](const PixelRect &area) { return area.w >= w && area.h >= h; };
+    for (const auto &[rank, monitor] : ranked) {
+        // RandR takes any rectangle that a program sets: one mostly beyond the root window would
+        // take the window out of sight.
+        const auto shown = PartOn(layout.screen, EdgesOf(monitor));
+        if (!shown || 2 * Area(*shown) < Area(monitor))
+            continue;
+        if (const PixelRect area = WorkAreaOn(layout, *shown); holds(area))
+            return area;
+    }
+    const PixelRect area = WorkAreaOn(layout, layout.screen);
+    return holds(area) ? area : layout.screen;
 }
 
 DesktopLayout ReadDesktopLayout(Display *display)
@@ -168,11 +177,11 @@ DesktopLayout ReadDesktopLayout(Display *display)
     return layout;
 }
 
-PixelRect WorkAreaAt(Display *display, PixelPoint point)
+PixelRect WorkAreaAt(Display *display, PixelPoint point, int w, int h)
 {
     DesktopLayout layout = ReadDesktopLayout(display);
     layout.pointer = point;
-    return ChosenWorkArea(layout);
+    return ChosenWorkArea(layout, w, h);
 }
 
 } // namespace fltkhost

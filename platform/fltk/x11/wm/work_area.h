@@ -26,22 +26,21 @@ struct DesktopLayout {
     bool xwayland = false;                  // the display is XWayland's: the compositor knows the pointer
 };
 
-// The monitor that holds the pointer (the first listed that does), else the primary, else the
-// first listed, each cut to the screen; monitors wholly off the screen are left out, and the
-// screen stands for them where none is left.
-PixelRect ChosenMonitor(const DesktopLayout &layout);
-
-// The chosen monitor's work area: the first of the window manager's rectangles a monitor that
-// overlaps it, cut to it; else the current desktop's _NET_WORKAREA cut to it; else the whole
-// monitor.
-PixelRect ChosenWorkArea(const DesktopLayout &layout);
+// The work area that a window of w x h, frame included, is centred in: that of the monitor that
+// holds the pointer (the first listed that does), else of the primary, else of the others in
+// RandR's order, the first that holds the window. A monitor's work area is the first of the window
+// manager's rectangles a monitor that overlaps it, cut to it; else the current desktop's
+// _NET_WORKAREA cut to it; else the whole monitor. Monitors mostly off the screen are left out,
+// the rest cut to the screen; where no monitor's work area holds the window, the screen's does
+// (the screen cut by _NET_WORKAREA), else the whole screen.
+PixelRect ChosenWorkArea(const DesktopLayout &layout, int w, int h);
 
 // Reads the layout from the display. Under XWayland the pointer is left out: XWayland knows where
 // the pointer is only while it is over one of its windows, and tells a stale place otherwise.
 DesktopLayout ReadDesktopLayout(Display *display);
 
-// The work area of the monitor that holds a point, as the display tells it now.
-PixelRect WorkAreaAt(Display *display, PixelPoint point);
+// The work area for a window of w x h on the monitor that holds a point, as the display tells it now.
+PixelRect WorkAreaAt(Display *display, PixelPoint point, int w, int h);
 
 } // namespace fltkhost
 
