@@ -15,6 +15,7 @@
 #include <FL/x.H>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,40 @@ TEST(EditMenu, ItemsApplyAsTheFieldAndClipboardAllow)
         for (int tries = 0; tries < 300 && XGetSelectionOwner(fl_display, clipboard) == None; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(fltkhost::EditMenuStateOf(dec, InputOf(hDlg, IDC_DEC)).paste);
+        // An owner that types its list of targets TARGETS, as some do, answering from a thread of
+        // its own while the menu waits: the list is read as a paste reads it.
+        Display *other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
+        XSync(other, False);
+        std::atomic<bool> asked{false};
+        std::thread answers([&] {
+            for (int tries = 0; tries < 200 && !asked; ++tries) {
+                XEvent event{};
+                if (XPending(other) == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                XNextEvent(other, &event);
+                if (event.type != SelectionRequest)
+                    continue;
+                const XSelectionRequestEvent &request = event.xselectionrequest;
+                const long text = static_cast<long>(XInternAtom(other, "UTF8_STRING", False));
+                XChangeProperty(other, request.requestor, request.property, XInternAtom(other, "TARGETS", False), 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char *>(&text), 1);
+                XEvent notify{};
+                notify.xselection = {
+                    SelectionNotify,  0,           True, other, request.requestor, request.selection, request.target,
+                    request.property, request.time};
+                XSendEvent(other, request.requestor, False, NoEventMask, &notify);
+                XFlush(other);
+                asked = true;
+            }
+        });
+        EXPECT_TRUE(fltkhost::EditMenuStateOf(dec, InputOf(hDlg, IDC_DEC)).paste);
+        answers.join();
+        XCloseDisplay(other);
         user::Press(user::Key::Escape);
     });
 }

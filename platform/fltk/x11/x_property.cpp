@@ -50,6 +50,20 @@ std::string StringProperty(Display *display, Window window, Atom property, Atom 
     return text;
 }
 
+PropertyShape ShapeOf(Display *display, Window window, Atom property)
+{
+    PropertyShape shape;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &shape.type, &format, &count,
+                           &shape.bytes, &data) != Success)
+        shape = {};
+    if (data != nullptr)
+        XFree(data);
+    return shape;
+}
+
 void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items)
 {
     XChangeProperty(display, window, property, type, 32, PropModeReplace,

@@ -33,6 +33,13 @@ std::vector<unsigned long> ListProperty(Display *display, Window window, Atom pr
 // another type or format.
 std::string StringProperty(Display *display, Window window, Atom property, Atom type, long most);
 
+// A property's type and length in bytes, read without its data: None and 0 where it is missing.
+struct PropertyShape {
+    Atom type = None;
+    unsigned long bytes = 0;
+};
+PropertyShape ShapeOf(Display *display, Window window, Atom property);
+
 // Replaces a property with 32-bit items, or with 8-bit ones.
 void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items);
 void SetBytes(Display *display, Window window, Atom property, Atom type, std::string_view bytes);

@@ -378,8 +378,10 @@ Fl_Input &Input(HWND hDlg, int id)
 }
 
 // What the user does while a paste runs: types "1", moves on to HEX with Tab and types "1" there,
-// or pastes again, which the owner answers at once with "5".
-enum class Meanwhile { TypeOne, TabThenOne, PasteAgain };
+// or pastes again, which the owner answers at once with "5". Or pastes again once the first paste
+// must have been given up, which the owner answers with "5" and then goes on with the first
+// transfer in its property; or pastes again, which the owner refuses and then answers all the same.
+enum class Meanwhile { TypeOne, TabThenOne, PasteAgain, PasteAgainLate, PasteAgainRefused };
 
 // How an owner of the clipboard answers a paste: the list of targets, then the text, directly or
 // in pieces (INCR), as an honest owner does or as a careless or hostile one might.
@@ -435,8 +437,9 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
         std::optional<XSelectionRequestEvent> incr;
         const auto reply = [&](const XSelectionRequestEvent &request, Atom type, int format, const void *data,
                                int count) {
-            XChangeProperty(d, request.requestor, request.property, type, format, PropModeReplace,
-                            static_cast<const unsigned char *>(data), count);
+            if (request.property != None) // else a refusal
+                XChangeProperty(d, request.requestor, request.property, type, format, PropModeReplace,
+                                static_cast<const unsigned char *>(data), count);
             const bool text = request.target != other.A("TARGETS");
             XEvent notify{};
             notify.xselection = {SelectionNotify,
@@ -474,9 +477,16 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
                         const long atoms[] = {static_cast<long>(other.A("UTF8_STRING")), 0, 0, 0, 0, 0, 0, 0};
                         reply(request, XA_ATOM, row.targetsFormat, atoms, row.targetsFormat == 32 ? 1 : 64);
                     } else if (++textRequests > 3) {
-                        return true; // asked again and again: fails below
-                    } else if (incr) {
-                        reply(request, other.A("UTF8_STRING"), 8, "5", 1); // the second paste
+                        return true;   // asked again and again: fails below
+                    } else if (incr) { // the second paste
+                        if (row.meanwhile == Meanwhile::PasteAgainRefused) {
+                            XSelectionRequestEvent refused = request;
+                            refused.property = None;
+                            reply(refused, None, 8, nullptr, 0);
+                        }
+                        reply(request, other.A("UTF8_STRING"), 8, "5", 1);
+                        if (row.meanwhile == Meanwhile::PasteAgainLate)
+                            nextPiece();
                     } else if (row.textAsAtoms) {
                         const long atom = static_cast<long>(XA_STRING);
                         reply(request, XA_ATOM, 32, &atom, 1);
@@ -503,13 +513,16 @@ TEST_P(HostileOwner, PasteEndsInBoundedTimeAndKeepsOtherEvents)
             },
             fltkhost::kPieceWait + 1s,
             [&] {
-                if (!typed && Clock::now() - start > 300ms) {
+                const bool late = row.meanwhile == Meanwhile::PasteAgainLate;
+                if (!typed && Clock::now() - start > (late ? fltkhost::kPieceWait + 200ms : 300ms)) {
                     typed = true;
+                    const bool paste = row.meanwhile != Meanwhile::TypeOne && row.meanwhile != Meanwhile::TabThenOne;
                     if (row.meanwhile == Meanwhile::TabThenOne)
                         xkeys::Tap(fl_display, XK_Tab);
-                    xkeys::Tap(fl_display, row.meanwhile == Meanwhile::PasteAgain ? XK_v : XK_1,
-                               row.meanwhile == Meanwhile::PasteAgain ? xkeys::kControl : xkeys::kNone);
-                    if (pieceAsked)
+                    xkeys::Tap(fl_display, paste ? XK_v : XK_1, paste ? xkeys::kControl : xkeys::kNone);
+                    // The first paste's pieces wait where the second paste is the row's point.
+                    if (pieceAsked &&
+                        (row.meanwhile == Meanwhile::TabThenOne || row.meanwhile == Meanwhile::PasteAgain))
                         nextPiece();
                 }
                 // A row that pastes nothing, or late, waits until the transfer must have ended.
@@ -552,7 +565,11 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerBehaviour{
             "AnotherSelection", 32, false, 0, {}, {"2"}, false, 0, false, "71", "UTF8_STRING", nullptr, "SECONDARY"},
         // A slow paste: the user left the field before its text came, or pasted again meanwhile.
-        SlowPaste("LateAfterTab", Meanwhile::TabThenOne, "1"), SlowPaste("PastedAgain", Meanwhile::PasteAgain, "75")),
+        SlowPaste("LateAfterTab", Meanwhile::TabThenOne, "1"), SlowPaste("PastedAgain", Meanwhile::PasteAgain, "75"),
+        // The owner of a paste given up goes on writing into its property: the next paste's text is its own.
+        SlowPaste("WritesOnAfterGivenUp", Meanwhile::PasteAgainLate, "75"),
+        // A refusal ends the paste that asked, also while the one before it reads pieces.
+        SlowPaste("RefusedWhileTheFirstIsInPieces", Meanwhile::PasteAgainRefused, "7")),
     [](const testing::TestParamInfo<OwnerBehaviour> &info) { return info.param.name; });
 
 // Another program sends a SelectionNotify of its own making that names one of the window's

@@ -33,14 +33,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A paste under way, in the property of its slot.
+// A paste under way, in the property of its slot. A paste given up before its owner has finished
+// (superseded by a later one, or out of time or room) closes its slot: whatever the owner still
+// puts there is deleted unread until its transfer ends, for kTransferWait at most, so that no
+// later paste in the slot reads it as its own.
 struct Paste {
     Fl_Widget *field = nullptr; // watched: nullptr once the widget is gone
     Window window = None;       // the requestor; None while the slot is free
     Atom selection = None;
     Atom target = None;       // TARGETS, then the type of text asked for
+    Time time = CurrentTime;  // of the request for it, which its owner's answer repeats
+    unsigned long order = 0;  // of the requests: the earlier of two alike is answered first
     Window dropSource = None; // a drop's, which is told when the paste is over
-    bool superseded = false;  // a later paste came: read to its end, then dropped
+    bool closed = false;      // given up, its owner not finished
     bool pieces = false;      // INCR: the owner puts each piece in the property
     Atom type = None;         // of the text, as the answer or its first piece says
     std::string bytes;
@@ -49,6 +54,7 @@ struct Paste {
 };
 
 std::array<Paste, 4> g_pastes;
+unsigned long g_requests = 0;
 
 Atom PropertyOf(const Paste &paste)
 {
@@ -78,7 +84,7 @@ bool Deliver(Fl_Widget &field, const std::string &text)
 
 void OnDeadline(void *data);
 
-// Times the earliest deadline of the pastes under way.
+// Times the earliest deadline of the pastes under way and of the closed slots.
 void WatchDeadlines()
 {
     Fl::remove_timeout(OnDeadline);
@@ -90,38 +96,68 @@ void WatchDeadlines()
         Fl::add_timeout(std::chrono::duration<double>(*next - Clock::now()).count() + 0.001, OnDeadline);
 }
 
-// Ends the paste, with its text where it came whole; frees its slot.
+void DeleteProperty(const Paste &paste)
+{
+    const XErrorTrap trap(fl_display); // the window may be gone with a dialog that ended
+    XDeleteProperty(fl_display, paste.window, PropertyOf(paste));
+}
+
+void Free(Paste &paste)
+{
+    paste = Paste{};
+    WatchDeadlines();
+}
+
+// Gives the paste up: its field gets nothing, a drop's source is told, and the slot stays closed
+// while its owner may still write.
+void Close(Paste &paste)
+{
+    if (paste.dropSource != None)
+        FinishDrop(paste.dropSource, paste.window, false);
+    Fl::release_widget_pointer(paste.field);
+    paste.field = nullptr;
+    paste.dropSource = None;
+    paste.closed = true;
+    paste.until = paste.allUntil = Clock::now() + kTransferWait;
+    DeleteProperty(paste);
+    WatchDeadlines();
+}
+
+// Ends the paste, whose owner is done, with its text where it came whole; frees its slot.
 void End(Paste &paste, bool whole)
 {
     bool pasted = false;
-    if (whole && !paste.superseded && paste.field != nullptr) {
+    if (whole && paste.field != nullptr) {
         const std::optional<TextEncoding> encoding = EncodingOf(paste.type);
         const std::optional<std::string> text = encoding ? PastedText(paste.bytes, *encoding) : std::nullopt;
         pasted = text && Deliver(*paste.field, *text);
     }
-    {
-        XErrorTrap trap(fl_display); // the window may be gone with a dialog that ended
-        XDeleteProperty(fl_display, paste.window, PropertyOf(paste));
-    }
+    DeleteProperty(paste);
     if (paste.dropSource != None)
         FinishDrop(paste.dropSource, paste.window, pasted);
     Fl::release_widget_pointer(paste.field);
-    paste = Paste{};
-    WatchDeadlines();
+    Free(paste);
 }
 
 void OnDeadline(void * /*data*/)
 {
     const auto now = Clock::now();
-    for (Paste &paste : g_pastes)
-        if (paste.window != None && (now >= paste.until || now >= paste.allUntil))
-            End(paste, false);
+    for (Paste &paste : g_pastes) {
+        if (paste.window == None || (now < paste.until && now < paste.allUntil))
+            continue;
+        if (paste.closed)
+            Free(paste); // closed for as long as a whole transfer may take
+        else
+            Close(paste);
+    }
     WatchDeadlines();
 }
 
 void Ask(Paste &paste, Atom target, Time time)
 {
     paste.target = target;
+    paste.time = time;
+    paste.order = ++g_requests;
     paste.until = Clock::now() + kPieceWait;
     XConvertSelection(fl_display, paste.selection, target, PropertyOf(paste), paste.window, time);
     WatchDeadlines();
@@ -130,19 +166,18 @@ void Ask(Paste &paste, Atom target, Time time)
 void SupersedeAll()
 {
     for (Paste &paste : g_pastes)
-        paste.superseded = paste.window != None;
+        if (paste.window != None && !paste.closed)
+            Close(paste);
 }
 
 void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window dropSource, Time time)
 {
     SupersedeAll();
-    // With every slot taken, the oldest paste is given up: its owner's later writes go unread.
+    // A free slot; with none, the one closed the longest ago.
     Paste *slot = &*std::min_element(g_pastes.begin(), g_pastes.end(), [](const Paste &a, const Paste &b) {
-        return (a.window == None ? Clock::time_point{} : a.allUntil) <
-               (b.window == None ? Clock::time_point{} : b.allUntil);
+        return (a.window == None ? Clock::time_point{} : a.until) < (b.window == None ? Clock::time_point{} : b.until);
     });
-    if (slot->window != None)
-        End(*slot, false);
+    *slot = Paste{};
     slot->field = &field;
     Fl::watch_widget_pointer(slot->field);
     slot->window = window;
@@ -182,11 +217,18 @@ bool ReadProperty(Paste &paste, Atom &type)
     return true;
 }
 
-// The owner's list of targets (typed ATOM or TARGETS, as owners differ): the first type of text
-// offered, else UTF-8 text all the same.
+// The owner's list of targets, in a property of the window: a list of atoms typed ATOM, as ICCCM
+// has it, or TARGETS, as some owners type it (GTK 3 takes ATOM only); read and deleted.
+std::vector<unsigned long> OfferedTargets(Window window, Atom property)
+{
+    const ListValue list = ReadList(fl_display, window, property, AnyPropertyType, 4096, true);
+    return list.type == XA_ATOM || list.type == XAtom("TARGETS") ? list.items : std::vector<unsigned long>{};
+}
+
+// The first type of text that the owner offers, else UTF-8 text all the same, as FLTK asks.
 Atom TextTarget(const Paste &paste)
 {
-    const Atom offered = TextTypeOf(ListProperty(fl_display, paste.window, PropertyOf(paste), AnyPropertyType, true));
+    const Atom offered = TextTypeOf(OfferedTargets(paste.window, PropertyOf(paste)));
     return offered != None ? offered : XAtom("UTF8_STRING");
 }
 
@@ -194,6 +236,14 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
 {
     if (answer.property == None) {
         End(paste, false);
+        return;
+    }
+    if (paste.closed) {
+        // Deleted unread; an INCR owner goes on with its pieces, which are deleted in turn.
+        paste.pieces = ShapeOf(fl_display, paste.window, PropertyOf(paste)).type == XAtom("INCR");
+        DeleteProperty(paste);
+        if (!paste.pieces)
+            Free(paste);
         return;
     }
     if (paste.target == XAtom("TARGETS")) {
@@ -213,11 +263,20 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
 
 void OnPiece(Paste &paste)
 {
+    if (paste.closed) {
+        // A piece of no bytes ends the transfer.
+        const bool last = ShapeOf(fl_display, paste.window, PropertyOf(paste)).bytes == 0;
+        DeleteProperty(paste);
+        if (last)
+            Free(paste);
+        return;
+    }
     const std::size_t before = paste.bytes.size();
     Atom type = None;
-    // An empty piece ends the text; pieces of mixed types are no one text.
+    // An empty piece ends the text; pieces of mixed types are no one text. A piece that could not
+    // be taken leaves the owner writing.
     if (!ReadProperty(paste, type) || (paste.bytes.size() > before && paste.type != None && type != paste.type)) {
-        End(paste, false);
+        Close(paste);
         return;
     }
     if (paste.bytes.size() == before) {
@@ -229,11 +288,27 @@ void OnPiece(Paste &paste)
     WatchDeadlines();
 }
 
-// The paste under way that `matches`, or nullptr.
-Paste *FindPaste(const std::function<bool(const Paste &)> &matches)
+// The paste that an answer is for: by its property, or for a refusal, by the request that it
+// repeats, the earliest asked where two are alike; never one that reads pieces.
+Paste *AnsweredPaste(const XSelectionEvent &answer)
+{
+    Paste *found = nullptr;
+    for (Paste &paste : g_pastes) {
+        const bool asked = paste.window != None && !paste.pieces && answer.requestor == paste.window &&
+                           answer.selection == paste.selection && answer.target == paste.target;
+        const bool ours =
+            answer.property == PropertyOf(paste) || (answer.property == None && answer.time == paste.time);
+        if (asked && ours && (found == nullptr || paste.order < found->order))
+            found = &paste;
+    }
+    return found;
+}
+
+// The paste reading pieces in the property of the notice, or nullptr.
+Paste *PasteInPieces(const XPropertyEvent &notice)
 {
     for (Paste &paste : g_pastes)
-        if (paste.window != None && matches(paste))
+        if (paste.window != None && paste.pieces && notice.window == paste.window && notice.atom == PropertyOf(paste))
             return &paste;
     return nullptr;
 }
@@ -242,11 +317,7 @@ bool OnPasteEvent(const XEvent &event)
 {
     if (event.type == SelectionNotify) {
         const XSelectionEvent &answer = event.xselection;
-        Paste *ours = FindPaste([&](const Paste &paste) {
-            return answer.requestor == paste.window && answer.selection == paste.selection &&
-                   answer.target == paste.target && (answer.property == PropertyOf(paste) || answer.property == None);
-        });
-        if (ours != nullptr && !ours->pieces)
+        if (Paste *ours = AnsweredPaste(answer))
             OnAnswer(*ours, answer);
         // A late answer to the edit menu's question whether the clipboard holds text.
         else if (answer.property == XAtom("ZAHLIX_CLIPBOARD_TARGETS") && fl_find(answer.requestor) != nullptr)
@@ -254,10 +325,7 @@ bool OnPasteEvent(const XEvent &event)
         return true;
     }
     if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
-        Paste *ours = FindPaste([&](const Paste &paste) {
-            return paste.pieces && event.xproperty.window == paste.window && event.xproperty.atom == PropertyOf(paste);
-        });
-        if (ours != nullptr) {
+        if (Paste *ours = PasteInPieces(event.xproperty)) {
             OnPiece(*ours);
             return true;
         }
@@ -323,8 +391,7 @@ bool ClipboardHoldsText()
     if (!TakeEvent(display, event, isAnswer, std::chrono::steady_clock::now() + kProbeWait) ||
         event.xselection.property == None)
         return false;
-    const std::vector<unsigned long> offered =
-        ListProperty(display, requestor, XAtom("ZAHLIX_CLIPBOARD_TARGETS"), XA_ATOM, true);
+    const std::vector<unsigned long> offered = OfferedTargets(requestor, XAtom("ZAHLIX_CLIPBOARD_TARGETS"));
     return TextTypeOf(offered) != None || std::find(offered.begin(), offered.end(), XAtom("TEXT")) != offered.end();
 }
 

@@ -34,16 +34,17 @@ void ReadPasteAnswers();
 // Fl::paste does: at once where this program owns it, else once its owner has answered. The text
 // goes in only if it is text (PastedText) and the field still has the focus when it comes: one
 // that came late would change a field that the user has left, which the other two fields would not
-// follow. A later paste supersedes one still under way, whose text is then read and dropped.
+// follow. A later paste supersedes one still under way, whose owner's answers are then deleted
+// unread.
 void PasteSelection(Fl_Widget &field, bool clipboard);
 
 // How long the edit menu waits to learn whether the clipboard holds text.
 constexpr std::chrono::milliseconds kProbeWait{200};
 
-// Whether the clipboard holds text: its owner lists a text type among its targets. FLTK's own
-// check reads X events off the queue and drops those that are not its answer, and waits for an
-// owner that never answers; this one takes only its answer, and waits kProbeWait at most. A
-// late answer is deleted when it comes.
+// Whether the clipboard holds text: its owner lists a text type among its targets, read as a paste
+// reads them (a list of atoms typed ATOM or TARGETS). FLTK's own check reads X events off the
+// queue and drops those that are not its answer, and waits for an owner that never answers; this
+// one takes only its answer, and waits kProbeWait at most. A late answer is deleted when it comes.
 bool ClipboardHoldsText();
 
 // A drop's text from the drag source, asked for as `type` and pasted into the field as above. The
