@@ -527,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Blackbox, HostileClient,
                                          NamesDeleteWindow("UserTimeNamingDeleteWindow", "_NET_WM_USER_TIME", 32),
                                          NamesDeleteWindow("XdndStatusInBytes", "XdndStatus", 8),
                                          NamesDeleteWindow("ProtocolsIn16Bits", "WM_PROTOCOLS", 16),
-                                         NamesDeleteWindow("XdndPositionFromDeleteWindow", "XdndPosition", 32)),
+                                         NamesDeleteWindow("XdndPositionFromDeleteWindow", "XdndPosition", 32),
+                                         NamesDeleteWindow("XdndEnterFromDeleteWindow", "XdndEnter", 32)),
                          [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 struct CloseCase {

@@ -123,7 +123,7 @@ void TopLevelWindow::PlaceBeforeMap()
 
 void TopLevelWindow::FollowAfterMap()
 {
-    KeepCentredOnItsFrame(m_window, m_placement);
+    KeepCentredOnItsFrame(m_window, m_desktop, m_placement);
 }
 
 bool TopLevelWindow::Mapped() const

@@ -26,12 +26,11 @@ bool FltkTakes(const XEvent &event)
     if (event.type != ClientMessage || fl_find(event.xclient.window) == nullptr)
         return true;
     const XClientMessageEvent &message = event.xclient;
-    if (message.format != 32)
-        return false;
-    if (message.message_type == XAtom("WM_PROTOCOLS"))
-        return static_cast<Atom>(message.data.l[0]) == XAtom("WM_DELETE_WINDOW");
-    return message.message_type == XAtom("XdndEnter") || message.message_type == XAtom("XdndPosition") ||
-           message.message_type == XAtom("XdndLeave");
+    const bool close = static_cast<Atom>(message.data.l[0]) == XAtom("WM_DELETE_WINDOW");
+    if (message.format != 32 || message.message_type == XAtom("WM_PROTOCOLS"))
+        return message.format == 32 && close;
+    return !close && (message.message_type == XAtom("XdndEnter") || message.message_type == XAtom("XdndPosition") ||
+                      message.message_type == XAtom("XdndLeave"));
 }
 
 // FLTK calls it with each X event before it handles the event itself.

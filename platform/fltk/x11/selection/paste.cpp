@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // A paste under way, in the property of its slot. A paste given up before its owner has finished
 // (superseded by a later one, or out of time or room) closes its slot: whatever the owner still
 // puts there is deleted unread until its transfer ends, for kTransferWait at most, so that no
-// later paste in the slot reads it as its own.
+// later paste in the slot reads it as its own. A paste that finds every slot closed is not made.
 struct Paste {
     Fl_Widget *field = nullptr; // watched: nullptr once the widget is gone
     Window window = None;       // the requestor; None while the slot is free
@@ -104,6 +104,7 @@ void DeleteProperty(const Paste &paste)
 
 void Free(Paste &paste)
 {
+    DeleteProperty(paste);
     paste = Paste{};
     WatchDeadlines();
 }
@@ -119,7 +120,9 @@ void Close(Paste &paste)
     paste.dropSource = None;
     paste.closed = true;
     paste.until = paste.allUntil = Clock::now() + kTransferWait;
-    DeleteProperty(paste);
+    // A piece is deleted unread; an answer still to come is left for OnAnswer to tell INCR by.
+    if (paste.pieces)
+        DeleteProperty(paste);
     WatchDeadlines();
 }
 
@@ -132,7 +135,6 @@ void End(Paste &paste, bool whole)
         const std::optional<std::string> text = encoding ? PastedText(paste.bytes, *encoding) : std::nullopt;
         pasted = text && Deliver(*paste.field, *text);
     }
-    DeleteProperty(paste);
     if (paste.dropSource != None)
         FinishDrop(paste.dropSource, paste.window, pasted);
     Fl::release_widget_pointer(paste.field);
@@ -173,11 +175,13 @@ void SupersedeAll()
 void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window dropSource, Time time)
 {
     SupersedeAll();
-    // A free slot; with none, the one closed the longest ago.
-    Paste *slot = &*std::min_element(g_pastes.begin(), g_pastes.end(), [](const Paste &a, const Paste &b) {
-        return (a.window == None ? Clock::time_point{} : a.until) < (b.window == None ? Clock::time_point{} : b.until);
-    });
-    *slot = Paste{};
+    // With every slot closed (four pastes given up within seconds, their owners not done), none.
+    const auto slot = std::find_if(g_pastes.begin(), g_pastes.end(), [](const Paste &p) { return p.window == None; });
+    if (slot == g_pastes.end()) {
+        if (dropSource != None)
+            FinishDrop(dropSource, window, false);
+        return;
+    }
     slot->field = &field;
     Fl::watch_widget_pointer(slot->field);
     slot->window = window;
@@ -241,8 +245,9 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
     if (paste.closed) {
         // Deleted unread; an INCR owner goes on with its pieces, which are deleted in turn.
         paste.pieces = ShapeOf(fl_display, paste.window, PropertyOf(paste)).type == XAtom("INCR");
-        DeleteProperty(paste);
-        if (!paste.pieces)
+        if (paste.pieces)
+            DeleteProperty(paste);
+        else
             Free(paste);
         return;
     }
@@ -264,11 +269,12 @@ void OnAnswer(Paste &paste, const XSelectionEvent &answer)
 void OnPiece(Paste &paste)
 {
     if (paste.closed) {
-        // A piece of no bytes ends the transfer.
-        const bool last = ShapeOf(fl_display, paste.window, PropertyOf(paste)).bytes == 0;
-        DeleteProperty(paste);
-        if (last)
+        // A piece of no bytes ends the transfer; the notice of a piece already deleted, nothing.
+        const PropertyShape piece = ShapeOf(fl_display, paste.window, PropertyOf(paste));
+        if (piece.type != None && piece.bytes == 0)
             Free(paste);
+        else
+            DeleteProperty(paste);
         return;
     }
     const std::size_t before = paste.bytes.size();
@@ -382,9 +388,11 @@ bool ClipboardHoldsText()
                       CurrentTime);
     XFlush(display);
 
+    // Asked at CurrentTime, which tells a refusal of its own from one of a paste's.
     const auto isAnswer = [requestor](const XEvent &event) {
         const XSelectionEvent &answer = event.xselection;
         return event.type == SelectionNotify && answer.requestor == requestor && answer.target == XAtom("TARGETS") &&
+               answer.selection == XAtom("CLIPBOARD") && answer.time == CurrentTime &&
                (answer.property == XAtom("ZAHLIX_CLIPBOARD_TARGETS") || answer.property == None);
     };
     XEvent event{};

@@ -26,7 +26,7 @@ constexpr int kMostPlacements = 5;
 // The shown window while its window manager settles the frame.
 struct Centred {
     Window xid = 0;
-    PixelRect workArea;
+    DesktopLayout desktop;
     bool compositorPlaces = false;     // the compositor chooses the place, and Zahlix at most corrects it once
     std::optional<FrameExtents> frame; // none: the window manager centred it by the gravity
     int w = 0;
@@ -63,7 +63,9 @@ void MoveTo(Fl_Window &window, PixelPoint origin, const FrameExtents &frame)
 // Puts the window where its frame is centred in the work area, once more of the few times allowed.
 void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
 {
-    MoveTo(window, CentredOrigin(g_centred.workArea, g_centred.w, g_centred.h, frame), frame);
+    const PixelRect workArea = ChosenWorkArea(g_centred.desktop, frame.left + g_centred.w + frame.right,
+                                              frame.top + g_centred.h + frame.bottom);
+    MoveTo(window, CentredOrigin(workArea, g_centred.w, g_centred.h, frame), frame);
     if (++g_centred.placements == kMostPlacements)
         g_centred.xid = 0;
 }
@@ -194,9 +196,9 @@ Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const Fra
     // Known extents place the frame exactly. Without them the window manager centres the frame
     // on the client area's centre, as the gravity asks: most do it right.
     const FrameExtents frame = placement.frame.value_or(FrameExtents{});
-    placement.workArea =
+    const PixelRect workArea =
         ChosenWorkArea(desktop, frame.left + window.w() + frame.right, frame.top + window.h() + frame.bottom);
-    const PixelPoint origin = CentredOrigin(placement.workArea, window.w(), window.h(), frame);
+    const PixelPoint origin = CentredOrigin(workArea, window.w(), window.h(), frame);
     if (compositorPlaces) {
         // No position of its own: the compositor puts it on its monitor, and it is centred there
         // once mapped.
@@ -210,11 +212,11 @@ Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const Fra
     return placement;
 }
 
-void KeepCentredOnItsFrame(const Fl_Window &window, const Placement &placement)
+void KeepCentredOnItsFrame(const Fl_Window &window, const DesktopLayout &desktop, const Placement &placement)
 {
     SetXEventHandler(XEventHandler::Placement, OnPlacementEvent);
     g_centred = {.xid = fl_xid(&window),
-                 .workArea = placement.workArea,
+                 .desktop = desktop,
                  .compositorPlaces = placement.compositorPlaces,
                  .frame = placement.frame,
                  .w = window.w(),

@@ -22,7 +22,6 @@ struct Placement {
     std::chrono::microseconds waited{};       // the time that the start waited for the answer
     std::chrono::microseconds sinceRequest{}; // from the request until the answer was taken, or given up
     bool compositorPlaces = false;            // mapped with no position, for the compositor to place
-    PixelRect workArea;                       // the one that holds the window, frame included
 };
 
 // The client area's origin that puts a client area of w x h with the frame around it in the middle
@@ -54,11 +53,12 @@ inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 // Keeps the window's frame centred while the window manager settles it: it may draw another frame
 // than it told before the map, or tell it only after the wait. A frame of other extents, until
 // kFrameSettles after the window manager has mapped the window, puts the window again, five times
-// at most, and never where its title bar or client area would leave the screen; later ones leave
-// it where it is, as do all once the window manager has given the window another size (maximised
-// it). A window that the compositor places is never moved before the map, and after it only where
-// CorrectedPlace says, once, if it has the focus by kFrameSettles after.
-void KeepCentredOnItsFrame(const Fl_Window &window, const Placement &placement);
+// at most, centred in the work area that holds it with that frame, and never where its title bar
+// or client area would leave the screen; later ones leave it where it is, as do all once the window
+// manager has given the window another size (maximised it). A window that the compositor places is
+// never moved before the map, and after it only where CorrectedPlace says, once, if it has the
+// focus by kFrameSettles after.
+void KeepCentredOnItsFrame(const Fl_Window &window, const DesktopLayout &desktop, const Placement &placement);
 
 } // namespace fltkhost
 

@@ -31,8 +31,8 @@ struct DesktopLayout {
 // RandR's order, the first that holds the window. A monitor's work area is the first of the window
 // manager's rectangles a monitor that overlaps it, cut to it; else the current desktop's
 // _NET_WORKAREA cut to it; else the whole monitor. Monitors mostly off the screen are left out,
-// the rest cut to the screen; where no monitor's work area holds the window, the screen's does
-// (the screen cut by _NET_WORKAREA), else the whole screen.
+// the rest cut to the screen; where no monitor's work area holds the window, that of the screen
+// taken as one monitor, else the whole screen.
 PixelRect ChosenWorkArea(const DesktopLayout &layout, int w, int h);
 
 // Reads the layout from the display. Under XWayland the pointer is left out: XWayland knows where
