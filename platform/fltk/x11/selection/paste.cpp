@@ -176,7 +176,7 @@ void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window 
 {
     SupersedeAll();
     // With every slot closed (four pastes given up within seconds, their owners not done), none.
-    const auto slot = std::find_if(g_pastes.begin(), g_pastes.end(), [](const Paste &p) { return p.window == None; });
+    auto *const slot = std::find_if(g_pastes.begin(), g_pastes.end(), [](const Paste &p) { return p.window == None; });
     if (slot == g_pastes.end()) {
         if (dropSource != None)
             FinishDrop(dropSource, window, false);
