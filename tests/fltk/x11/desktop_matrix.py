@@ -618,6 +618,15 @@ def check_kept(row, d, window, tag):
     return other
 
 
+def escape_and_close(row, d, program, other, tag):
+    """Escape ends the program with exit code 0; the other window goes."""
+    press_escape(d)
+    code = program.exit_code()
+    row.check(code == 0, tag + "Escape: exit code %s" % code)
+    other.destroy()
+    d.d.flush()
+
+
 def run_late(row, d, argv, env):
     """The program started before the window manager, as a session may start its autostart programs:
     the window manager that comes later keeps it above and unmaximised all the same."""
@@ -631,12 +640,7 @@ def run_late(row, d, argv, env):
         if not row.check(wait_for(lambda: d.prop(window, "WM_STATE") is not None, 5),
                          "late: the window manager did not take the window over"):
             return
-        other = check_kept(row, d, window, "late: ")
-        press_escape(d)
-        code = program.exit_code()
-        row.check(code == 0, "late: Escape: exit code %s" % code)
-        other.destroy()
-        d.d.flush()
+        escape_and_close(row, d, program, check_kept(row, d, window, "late: "), "late: ")
     finally:
         errors = program.end()
         if errors.strip():
@@ -680,11 +684,7 @@ def run_x11(row, d, start):
         # Still centred: a frame told late may have put the window again by a pixel meanwhile.
         after = stable_offset(d, window, monitor)
         row.check(centred(after), "moved by a request to maximise: %s" % where(d, window, monitor))
-        press_escape(d)
-        code = program.exit_code()
-        row.check(code == 0, "Escape: exit code %s" % code)
-        other.destroy()
-        d.d.flush()
+        escape_and_close(row, d, program, other, "")
     finally:
         errors = program.end()
         if "Buggy client" in d.log("wm.log"):
