@@ -64,26 +64,27 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/edit_menu.cpp
     platform/fltk/fltk_internals.cpp
     platform/fltk/modal_loop.cpp
-    # the X11 layer: the display, its atoms, events, errors and properties, the desktop's scale,
-    # and the window's life on the X server
-    platform/fltk/x11/atoms.cpp
+    # the X11 layer: the display, the desktop's scale, and the doors: atoms, errors, events and
+    # properties
+    platform/fltk/x11/display.cpp
     platform/fltk/x11/layout_dpi.cpp
-    platform/fltk/x11/top_level_window.cpp
+    platform/fltk/x11/x_atoms.cpp
     platform/fltk/x11/x_errors.cpp
     platform/fltk/x11/x_events.cpp
     platform/fltk/x11/x_property.cpp
     # the selections: the owner's answers, the pastes, the drops and the check of pasted text
     platform/fltk/x11/selection/drop.cpp
+    platform/fltk/x11/selection/exchange.cpp
     platform/fltk/x11/selection/owner.cpp
     platform/fltk/x11/selection/paste.cpp
     platform/fltk/x11/selection/pasted_text.cpp
-    platform/fltk/x11/selection/selections.cpp
-    # the window manager: the frame and the placement, work areas, the window's state, its
-    # activation with the start-up notification, and its icon
+    # the window's life on the X server (top_level_window) and what it asks of the window manager:
+    # the frame and the placement, work areas, the window's state, its activation with the
+    # start-up notification, and its icon
     platform/fltk/x11/wm/activation.cpp
     platform/fltk/x11/wm/frame.cpp
     platform/fltk/x11/wm/placement.cpp
-    platform/fltk/x11/wm/request.cpp
+    platform/fltk/x11/wm/top_level_window.cpp
     platform/fltk/x11/wm/window_icon.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/window_icon_pixels.cpp
     platform/fltk/x11/wm/window_state.cpp

@@ -3,6 +3,8 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_DIALOG_UNITS_H
 #define ZAHLIX_PLATFORM_FLTK_DIALOG_UNITS_H
 
+#include "platform/fltk/pixel_geometry.h"
+
 namespace fltkhost {
 
 // The average character width and the height of a dialog font, in pixels. A horizontal dialog
@@ -11,20 +13,6 @@ struct BaseUnits {
     int x = 0;
     int y = 0;
     bool operator==(const BaseUnits &) const = default;
-};
-
-struct PixelPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const PixelPoint &) const = default;
-};
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const PixelRect &) const = default;
 };
 
 // Windows' base units of a font: the extent of "A".."Z" "a".."z" in pixels over 26, halved and

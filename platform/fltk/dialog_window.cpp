@@ -195,14 +195,7 @@ void DialogWindow::show()
         return;
     }
     m_placed = true;
-    KeepAboveIfTopmost(); // stated before the map, for a window manager that comes later as well
-    m_topLevel.PlaceBeforeMap();
-    Fl_Double_Window::show(); // the window exists: this maps it
-    m_topLevel.FollowAfterMap();
-    // As FLTK does for a window that it creates and maps itself.
-    set_visible();
-    handle(FL_SHOW);
-    redraw();
+    m_topLevel.Show((m_dialog->exStyle & WS_EX_TOPMOST) != 0);
 }
 
 void DialogWindow::AddControl(HWND control, int fontSize)
@@ -252,15 +245,10 @@ void DialogWindow::AddControl(HWND control, int fontSize)
     m_controls.push_back({control, widget, control->text});
 }
 
-void DialogWindow::StartShown()
-{
-    m_topLevel.AwaitMap();
-    m_topLevel.AfterMap(m_keyboardFocus);
-}
-
 void DialogWindow::KeyboardFocus(bool has)
 {
     m_keyboardFocus = has;
+    m_topLevel.KeyboardFocus(has);
     // FLTK keeps the widget that had the focus; the dialog manager's may have moved meanwhile.
     if (has && standin::LiveWindow(m_dialog) != nullptr && WidgetOf(GetFocus()) != Fl::focus())
         FocusWidgetOf(GetFocus());
@@ -325,11 +313,6 @@ void DialogWindow::Sync()
         AccessibleFocusMoved(focus);
     }
 
-    KeepAboveIfTopmost();
-}
-
-void DialogWindow::KeepAboveIfTopmost()
-{
     if ((m_dialog->exStyle & WS_EX_TOPMOST) != 0)
         m_topLevel.KeepAbove();
 }

@@ -7,7 +7,7 @@
 
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/dialog_units.h"
-#include "platform/fltk/x11/top_level_window.h"
+#include "platform/fltk/x11/wm/top_level_window.h"
 #include "platform/win32.h"
 
 #include <FL/Fl_Double_Window.H>
@@ -40,13 +40,12 @@ public:
     TopLevelWindow &TopLevel() { return m_topLevel; }
 
     // The window is created unmapped with the object; the first show() centres its frame as the
-    // dialog manager centres a dialog (CentreFrame) and maps it, a later one maps it again.
+    // dialog manager centres a dialog and maps it (TopLevelWindow::Show), a later one maps it again.
     void show() override;
+    // Takes the window off the screen at the run's end (TopLevelWindow::Hide).
+    void Withdraw() { m_topLevel.Hide(); }
 
     bool Mapped() override { return m_topLevel.Mapped(); }
-
-    // For the window just shown: waits for the map, then TopLevelWindow::AfterMap.
-    void StartShown();
 
     // The window got or lost the keyboard focus (FocusIn, FocusOut), after FLTK saw it.
     void KeyboardFocus(bool has);
@@ -75,8 +74,6 @@ private:
     };
 
     void AddControl(HWND control, int fontSize);
-    // A topmost dialog (WS_EX_TOPMOST) is kept above other windows.
-    void KeepAboveIfTopmost();
     bool FocusWidgetOf(HWND control) const;
     void UserEdited(Fl_Input *input);
     void UserFocused(HWND control);

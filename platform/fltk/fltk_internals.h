@@ -1,40 +1,20 @@
-// FLTK 1.3's internals that the program uses, each with why. FLTK offers no public call for them,
-// and every 1.3 release shares the soname libfltk.so.1.3: a package update could change them
-// under an installed program. Each was read in the sources of FLTK 1.3.8 to 1.3.11, which agree on
-// all of them. The headers built against must be one of those releases (checked here), and so must
-// the library that the program runs with (RunningFltkChecked, at start).
-//
-// Include it before any header that includes <FL/x.H>: x.H declares FLTK's X side of a window
-// only for FL_INTERNALS, and only where it is read first.
+// FLTK 1.3's internals that the program uses, each behind a function with why. FLTK offers no
+// public call for them, and every 1.3 release shares the soname libfltk.so.1.3: a package update
+// could change them under an installed program. Each was read in the sources of FLTK 1.3.8 to
+// 1.3.11, which agree on all of them. Only fltk_internals.cpp reads them: the headers built against
+// must be one of those releases (checked there), and so must the library that the program runs
+// with (RunningFltkChecked, at start).
 #ifndef ZAHLIX_PLATFORM_FLTK_FLTK_INTERNALS_H
 #define ZAHLIX_PLATFORM_FLTK_FLTK_INTERNALS_H
 
-#ifdef Fl_X_H
-#error "platform/fltk/fltk_internals.h must come before <FL/x.H>"
-#endif
-#define FL_INTERNALS
-#include <FL/Enumerations.H>
-#include <FL/Fl.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
-#include <FL/x.H>
+#include <X11/Xlib.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
-
-// The releases whose internals were read, as FL_API_VERSION numbers them.
-inline constexpr int kFltkOldestChecked = 10308;
-inline constexpr int kFltkNewestChecked = 10311;
-static_assert(FL_API_VERSION >= kFltkOldestChecked && FL_API_VERSION <= kFltkNewestChecked,
-              "FLTK's internals that the program uses were checked in FLTK 1.3.8 to 1.3.11 only: read "
-              "platform/fltk/fltk_internals.h against this release's sources, then widen the range");
-
-// What FLTK keeps of the selections that it owns, [0] PRIMARY (and XdndSelection), [1] CLIPBOARD
-// (defined in Fl_x.cxx, declared in no header): the program answers the requests for them from
-// these, in FLTK's stead, and only reads them.
-extern char *fl_selection_buffer[2];
-extern int fl_selection_length[2];
-extern const char *fl_selection_type[2];
 
 namespace fltkhost::fltk {
 
@@ -46,18 +26,25 @@ bool RunningFltkChecked();
 // Fl_X::make_xid makes a top-level window with these: the events that it selects (XEventMask in
 // Fl_x.cxx), the XDND version that it writes in XdndAware, and the class in WM_CLASS, the instance
 // name with the class name capitalised. The program makes the window itself, unmapped, so that the
-// window manager can be asked about the frame before the map (platform/fltk/x11/top_level_window.cpp).
+// window manager can be asked about the frame before the map (platform/fltk/x11/wm/top_level_window.cpp).
 inline constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                                         KeymapStateMask | FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
                                         EnterWindowMask | LeaveWindowMask | PropertyChangeMask | PointerMotionMask;
 inline constexpr long kXdndVersion = 4;
 std::string WmClass(std::string_view instance); // "name\0Name\0", "xname\0XName\0"
 
-// Hands FLTK a window made by hand (Fl_X::set_xid): its show() then only maps it.
-void AdoptWindow(Fl_Window &window, Window xid);
+// Hands FLTK a window made by hand (Fl_X::set_xid), which FLTK then gives its title, and maps it
+// with FLTK's show(), which then only maps it; then does the rest of what FLTK does for a window
+// that it makes and maps itself: marks it visible (protected), tells it FL_SHOW, and has it drawn.
+void ShowAdopted(Fl_Window &window, Window xid);
 
 // The window through which FLTK owns the selections (fl_message_window).
 Window SelectionOwnerWindow();
+
+// The text that FLTK keeps of a selection that it owns, in its buffer [0] for PRIMARY (and
+// XdndSelection) or [1] for CLIPBOARD (fl_selection_buffer and the rest, defined in Fl_x.cxx and
+// declared in no header), where it is text; nothing where FLTK keeps an image there.
+std::optional<std::string_view> SelectionText(std::size_t buffer);
 
 // Gives the widget a paste as FLTK's own reader gives it: through the event's fields Fl::e_text,
 // e_length, e_clipboard_type and e_number, which Fl.H leaves public ("should be private"). Returns

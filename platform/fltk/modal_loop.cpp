@@ -3,12 +3,11 @@
 #include "platform/fltk/a11y/accessibility.h"
 #include "platform/fltk/a11y/accessibility_status.h"
 #include "platform/fltk/dialog_window.h"
-#include "platform/fltk/fltk_internals.h"
+#include "platform/fltk/x11/display.h"
 #include "platform/standin/module.h"
 #include "platform/standin/window.h"
 
 #include <FL/Fl.H>
-#include <FL/x.H>
 
 #include <cstdio>
 
@@ -40,9 +39,7 @@ int DispatchEvent(int event, Fl_Window *window)
 // method would only turn digits into fullwidth ones, which the code page turns back.
 bool OpenDisplay()
 {
-    if (fl_display != nullptr)
-        return true;
-    if (!fltkhost::fltk::RunningFltkChecked() || !fltkhost::OpenX11Display())
+    if (!fltkhost::OpenX11Display())
         return false;
     Fl::event_dispatch(DispatchEvent);
     return true;
@@ -71,7 +68,6 @@ INT_PTR RunModalLoop(HWND hDlg)
     fltkhost::DialogWindow window(hDlg);
     if (!QuitPending()) {
         window.show();
-        window.StartShown();
         window.Sync();
         g_shownWindow = &window;
         fltkhost::WatchAccessibilityStatus(PublishShownWindow, nullptr);
@@ -87,14 +83,12 @@ INT_PTR RunModalLoop(HWND hDlg)
     Fl::remove_idle(NoIdleWork);
     g_shownWindow = nullptr;
     fltkhost::AccessibleDialogEnding();
-    window.TopLevel().EndLaunch();
+    window.Withdraw();
     if (lost) {
         std::fputs("zahlix: the dialog's window went away before the dialog ended\n", stderr);
         return -1;
     }
-    const INT_PTR result = LiveWindow(hDlg) != nullptr ? hDlg->result : -1;
-    window.TopLevel().Hide();
-    return result;
+    return LiveWindow(hDlg) != nullptr ? hDlg->result : -1;
 }
 
 void WakeModalLoop()

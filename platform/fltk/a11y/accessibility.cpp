@@ -2,10 +2,11 @@
 // the window knows, performs the bridge's changes as the user's own actions, and runs the
 // bridge's GLib main context inside FLTK's loop on this one thread.
 #include "platform/fltk/a11y/accessibility.h"
-#include "platform/fltk/fltk_internals.h"
 
 #include "platform/fltk/a11y/bridge/bridge_abi.h"
+#include "platform/fltk/fltk_internals.h"
 #include "platform/fltk/x11/selection/paste.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/edit.h"
 #include "platform/standin/window.h"
@@ -373,10 +374,11 @@ void AccessibleMenuHighlighted(int index)
 // code, the modifiers and the server's time; the text as FLTK's input method gave it.
 bool AccessibleKeyConsumed()
 {
-    if (g_bridge.Key == nullptr || g_window == nullptr || fl_xevent == nullptr ||
-        (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease))
+    const XEvent *event = HandledEvent();
+    if (g_bridge.Key == nullptr || g_window == nullptr || event == nullptr ||
+        (event->type != KeyPress && event->type != KeyRelease))
         return false;
-    XKeyEvent x = fl_xevent->xkey;
+    XKeyEvent x = event->xkey;
     std::array<char, 32> latin1{};
     KeySym keysym = NoSymbol;
     XLookupString(&x, latin1.data(), static_cast<int>(latin1.size()), &keysym, nullptr);

@@ -1,6 +1,6 @@
 #include "platform/fltk/x11/x_events.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/x11/x_atoms.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace fltkhost {
 
 namespace {
 
-std::array<bool (*)(const XEvent &), static_cast<std::size_t>(XEventHandler::Count)> g_handlers{};
+std::array<std::function<bool(const XEvent &)>, static_cast<std::size_t>(XEventHandler::Count)> g_handlers;
 
 // FLTK 1.3 closes a window on any client message whose first item is WM_DELETE_WINDOW, whatever
 // its type and format. Of the messages to its windows it is given the window manager's close
@@ -37,8 +38,8 @@ bool FltkTakes(const XEvent &event)
 int OnXEvent(void *event, void * /*data*/)
 {
     const auto &xevent = *static_cast<const XEvent *>(event);
-    for (const auto handler : g_handlers) {
-        if (handler != nullptr && handler(xevent))
+    for (const auto &handler : g_handlers) {
+        if (handler && handler(xevent))
             return 1;
     }
     return FltkTakes(xevent) ? 0 : 1;
@@ -46,10 +47,15 @@ int OnXEvent(void *event, void * /*data*/)
 
 } // namespace
 
-void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event))
+void SetXEventHandler(XEventHandler place, std::function<bool(const XEvent &event)> handler)
 {
     [[maybe_unused]] static const bool installed = (Fl::add_system_handler(OnXEvent, nullptr), true);
-    g_handlers.at(static_cast<std::size_t>(place)) = handler;
+    g_handlers.at(static_cast<std::size_t>(place)) = std::move(handler);
+}
+
+const XEvent *HandledEvent()
+{
+    return fl_xevent;
 }
 
 bool TakeEvent(Display *display, XEvent &event, const std::function<bool(const XEvent &)> &matches,
@@ -81,6 +87,13 @@ void SendClientMessage(Display *display, Window to, Window window, Atom type, co
     event.xclient.format = 32;
     std::copy(items.begin(), items.end(), std::begin(event.xclient.data.l));
     XSendEvent(display, to, False, mask, &event);
+}
+
+void SendWindowManagerRequest(Display *display, Window window, Atom type, const std::array<long, 5> &items)
+{
+    SendClientMessage(display, DefaultRootWindow(display), window, type, items,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
+    XFlush(display);
 }
 
 } // namespace fltkhost

@@ -14,14 +14,17 @@
 
 namespace fltkhost {
 
-// The handlers, in the order that they see each event. The window's state and its place first:
-// they only look, and keep nothing. Then what is exchanged with other programs: a drop (the
-// source's messages), the program's own pastes (the answers and their pieces), and the requests
-// for the selections that the program owns (and XFixes' word on who owns them).
-enum class XEventHandler { NoMaximise, Placement, Drop, Paste, SelectionOwner, Count };
+// The handlers, in the order that they see each event. The top-level window first (its state and
+// its place): it only looks, and keeps nothing. Then what is exchanged with other programs: a drop
+// (the source's messages), the program's own pastes (the answers and their pieces), and the
+// requests for the selections that the program owns (and XFixes' word on who owns them).
+enum class XEventHandler { TopLevelWindow, Drop, Paste, SelectionOwner, Count };
 
 // Sets the handler of that place, which returns true to keep the event.
-void SetXEventHandler(XEventHandler place, bool (*handler)(const XEvent &event));
+void SetXEventHandler(XEventHandler place, std::function<bool(const XEvent &event)> handler);
+
+// The X event that FLTK handles now, or nullptr between events.
+const XEvent *HandledEvent();
 
 // Takes the first event that `matches` out of the queue, waiting for it until the deadline, and
 // leaves every other event in the queue for FLTK. False when none came in time.
@@ -32,6 +35,11 @@ bool TakeEvent(Display *display, XEvent &event, const std::function<bool(const X
 // `mask` there (none: to the window's owner).
 void SendClientMessage(Display *display, Window to, Window window, Atom type, const std::array<long, 5> &items,
                        long mask);
+
+// Sends what a client asks of the window manager (EWMH), the request `type` about one of its
+// windows with its five 32-bit items, to the root window, where the window manager listens, and
+// flushes it. Where no window manager runs, nothing happens.
+void SendWindowManagerRequest(Display *display, Window window, Atom type, const std::array<long, 5> &items = {});
 
 } // namespace fltkhost
 

@@ -1,5 +1,11 @@
 #include "platform/fltk/x11/x_property.h"
 
+#include "platform/fltk/x11/x_atoms.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+
 namespace fltkhost {
 
 namespace {
@@ -64,9 +70,32 @@ PropertyShape ShapeOf(Display *display, Window window, Atom property)
     return shape;
 }
 
-void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items)
+bool TakeBytes(Display *display, Window window, Atom property, std::size_t most, std::string &bytes, Atom &type)
 {
-    XChangeProperty(display, window, property, type, 32, PropModeReplace,
+    constexpr long kChunk = 65536; // in 4-byte units: 256 KiB a round trip
+    long offset = 0;
+    unsigned long after = 0;
+    do {
+        int format = 0;
+        unsigned long items = 0;
+        unsigned char *data = nullptr;
+        const bool read = XGetWindowProperty(display, window, property, offset, kChunk, True, AnyPropertyType, &type,
+                                             &format, &items, &after, &data) == Success;
+        const bool fits = read && type != None && format == 8 && items < most - std::min(most, bytes.size());
+        if (fits && data != nullptr)
+            bytes.append(reinterpret_cast<const char *>(data), items);
+        if (data != nullptr)
+            XFree(data);
+        if (!fits)
+            return false;
+        offset += static_cast<long>(items / 4);
+    } while (after != 0);
+    return true;
+}
+
+void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items, bool append)
+{
+    XChangeProperty(display, window, property, type, 32, append ? PropModeAppend : PropModeReplace,
                     reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
 }
 
@@ -74,6 +103,13 @@ void SetBytes(Display *display, Window window, Atom property, Atom type, std::st
 {
     XChangeProperty(display, window, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+bool WindowManagerSupports(Display *display, Atom atom)
+{
+    const std::vector<unsigned long> supported =
+        ListProperty(display, DefaultRootWindow(display), XAtom("_NET_SUPPORTED"), XA_ATOM);
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 bool IsNewValueOf(const XEvent &event, Window window, Atom property)

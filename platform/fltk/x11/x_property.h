@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,9 +41,18 @@ struct PropertyShape {
 };
 PropertyShape ShapeOf(Display *display, Window window, Atom property);
 
-// Replaces a property with 32-bit items, or with 8-bit ones.
-void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items);
+// Reads an 8-bit property whole, a chunk a round trip, deleting it once read, and appends its bytes
+// to `bytes` while they fit in `most` in all. `type` is the property's type, whatever its format.
+// False where it is not 8-bit data, or would not fit.
+bool TakeBytes(Display *display, Window window, Atom property, std::size_t most, std::string &bytes, Atom &type);
+
+// Replaces a property with 32-bit items, or appends them to it; or replaces it with 8-bit ones.
+void SetLongs(Display *display, Window window, Atom property, Atom type, std::span<const long> items,
+              bool append = false);
 void SetBytes(Display *display, Window window, Atom property, Atom type, std::string_view bytes);
+
+// Whether the running window manager lists `atom` in the root window's _NET_SUPPORTED.
+bool WindowManagerSupports(Display *display, Atom atom);
 
 // Whether the event is a PropertyNotify of a new value of the window's property.
 bool IsNewValueOf(const XEvent &event, Window window, Atom property);

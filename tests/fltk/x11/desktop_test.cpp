@@ -713,7 +713,7 @@ TEST_P(FrameSettles, WindowIsCentredForTheFrameDrawn)
         fltkhost::DialogWindow &window = Shown();
         // The program asks for this once the window is mapped, which is after the scenario has
         // started here: asked now, the window refuses the state while the scenario runs.
-        fltkhost::RefuseMaximising(fl_xid(&window));
+        window.TopLevel().RefuseMaximising();
         const fltkhost::FrameExtents &frame =
             param.recentred ? param.frames.drawn : param.frames.told.value_or(fltkhost::FrameExtents{});
         const auto &maximised = param.frames.maximised;

@@ -1,10 +1,10 @@
 // FLTK 1.3 took any XdndDrop for the end of the drag in progress, whoever sent it, and asked for
 // the text in whatever type the XdndEnter listed first, none at all without an XdndEnter.
 #include "platform/fltk/x11/selection/drop.h"
-#include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/fltk_internals.h"
 #include "platform/fltk/x11/selection/paste.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
@@ -85,7 +85,7 @@ void AcceptDrops(Window window)
     SetLongs(fl_display, window, XAtom("XdndAware"), XA_ATOM, {&fltk::kXdndVersion, 1});
 }
 
-void TakeDrops()
+void ReadDropMessages()
 {
     SetXEventHandler(XEventHandler::Drop, OnDropEvent);
 }

@@ -13,7 +13,7 @@ namespace fltkhost {
 void AcceptDrops(Window window);
 
 // Starts taking drops.
-void TakeDrops();
+void ReadDropMessages();
 
 // Tells the drag source that the drop on the window is over, and whether its text went in.
 void FinishDrop(Window source, Window window, bool accepted);

@@ -3,9 +3,9 @@
 // success for a target it cannot give, and UTF-8 bytes where STRING asks for Latin-1. This
 // handler sees each request first and keeps FLTK out of every one that it answers.
 #include "platform/fltk/x11/selection/owner.h"
-#include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/fltk_internals.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
@@ -47,14 +47,6 @@ std::size_t BufferOf(Atom selection)
     return selection == XAtom("CLIPBOARD") ? 1 : 0;
 }
 
-std::string_view BufferText(std::size_t buffer)
-{
-    const char *text = fl_selection_buffer[buffer];
-    if (text == nullptr)
-        return {};
-    return {text, static_cast<std::size_t>(std::max(0, fl_selection_length[buffer]))};
-}
-
 std::optional<std::size_t> WatchedIndex(Atom selection)
 {
     if (selection == XA_PRIMARY)
@@ -89,7 +81,7 @@ bool SetText(Display *display, Window requestor, Atom property, Atom type, std::
 // bytes. Adds what it wrote to `written`.
 bool Convert(Display *display, const XSelectionRequestEvent &request, Atom target, Atom property, std::size_t &written)
 {
-    const std::string_view utf8 = BufferText(BufferOf(request.selection));
+    const std::string_view utf8 = fltk::SelectionText(BufferOf(request.selection)).value_or("");
     if (target == XAtom("TARGETS")) {
         const long targets[] = {static_cast<long>(XAtom("TARGETS")),
                                 static_cast<long>(XAtom("TIMESTAMP")),
@@ -186,7 +178,7 @@ bool OnSelectionEvent(const XEvent &event)
     if (event.xselectionrequest.send_event != False)
         return true;
     // An image on the clipboard is FLTK's to answer; this program copies text only.
-    if (fl_selection_type[BufferOf(event.xselectionrequest.selection)] != Fl::clipboard_plain_text)
+    if (!fltk::SelectionText(BufferOf(event.xselectionrequest.selection)))
         return false;
     Answer(fl_display, event.xselectionrequest);
     return true;
@@ -196,11 +188,9 @@ bool OnSelectionEvent(const XEvent &event)
 
 std::optional<std::string_view> OwnText(Atom selection)
 {
-    const std::size_t buffer = BufferOf(selection);
-    if (XGetSelectionOwner(fl_display, selection) != fltk::SelectionOwnerWindow() ||
-        fl_selection_type[buffer] != Fl::clipboard_plain_text)
+    if (XGetSelectionOwner(fl_display, selection) != fltk::SelectionOwnerWindow())
         return std::nullopt;
-    return BufferText(buffer);
+    return fltk::SelectionText(BufferOf(selection));
 }
 
 std::string Latin1Of(std::string_view utf8)

@@ -4,12 +4,12 @@
 // INCR reader trusted the size that the owner announced, waited at full CPU and dropped the other
 // events meanwhile; its paste took any SelectionNotify, from whoever sent it, for its answer.
 #include "platform/fltk/x11/selection/paste.h"
-#include "platform/fltk/fltk_internals.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/fltk_internals.h"
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/x11/selection/owner.h"
 #include "platform/fltk/x11/selection/pasted_text.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_errors.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
@@ -195,30 +195,12 @@ void Start(Fl_Widget &field, Window window, Atom selection, Atom target, Window 
 // piece. False where it is not 8-bit data, or the text would grow too large.
 bool ReadProperty(Paste &paste, Atom &type)
 {
-    constexpr long kChunk = 65536; // in 4-byte units: 256 KiB a round trip
-    long offset = 0;
-    unsigned long after = 0;
-    do {
-        int format = 0;
-        unsigned long items = 0;
-        unsigned char *data = nullptr;
-        const bool read = XGetWindowProperty(fl_display, paste.window, PropertyOf(paste), offset, kChunk, True,
-                                             AnyPropertyType, &type, &format, &items, &after, &data) == Success;
-        // INCR's content, the size that the owner announces, is not needed.
-        const bool incr = read && type == XAtom("INCR") && offset == 0;
-        const bool bytes = read && !incr && type != None && format == 8;
-        const bool fits = items < kLargestPaste - paste.bytes.size();
-        if (bytes && fits && data != nullptr)
-            paste.bytes.append(reinterpret_cast<const char *>(data), items);
-        if (data != nullptr)
-            XFree(data);
-        if (incr)
-            return true;
-        if (!bytes || !fits)
-            return false;
-        offset += static_cast<long>(items / 4);
-    } while (after != 0);
-    return true;
+    const std::size_t before = paste.bytes.size();
+    const bool read = TakeBytes(fl_display, paste.window, PropertyOf(paste), kLargestPaste, paste.bytes, type);
+    // INCR's content, the size that the owner announces, is not needed.
+    if (type == XAtom("INCR"))
+        paste.bytes.resize(before);
+    return read || type == XAtom("INCR");
 }
 
 // The owner's list of targets, in a property of the window: a list of atoms typed ATOM, as ICCCM

@@ -2,8 +2,8 @@
 // root window, which launchers read by selecting PropertyChangeMask there.
 #include "platform/fltk/x11/wm/activation.h"
 
-#include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/request.h"
+#include "platform/fltk/x11/x_atoms.h"
+#include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <X11/Xatom.h>
@@ -80,11 +80,6 @@ void EndStartup(Display *display, Window window, const std::string &id)
         event.xclient.message_type = XAtom("_NET_STARTUP_INFO");
     }
     XFlush(display);
-}
-
-bool OffersActivation(Display *display)
-{
-    return WindowManagerSupports(display, XAtom("_NET_ACTIVE_WINDOW"));
 }
 
 // A request of the application (source 1) that names no active window of ours.

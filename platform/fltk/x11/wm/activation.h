@@ -32,9 +32,6 @@ void TellStartupId(Display *display, Window window, const std::string &id);
 // ours) as the events' window, and flushes it.
 void EndStartup(Display *display, Window window, const std::string &id);
 
-// Whether the running window manager lists _NET_ACTIVE_WINDOW among what it supports.
-bool OffersActivation(Display *display);
-
 // Asks, as the application, for a mapped window of ours to become active, with the time of the
 // user's action that the request answers.
 void RequestActivation(Display *display, Window window, Time userTime);

@@ -1,7 +1,6 @@
 #include "platform/fltk/x11/wm/frame.h"
 
-#include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/request.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 

@@ -5,7 +5,7 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_FRAME_H
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_FRAME_H
 
-#include "platform/fltk/dialog_units.h"
+#include "platform/fltk/pixel_geometry.h"
 
 #include <X11/Xlib.h>
 

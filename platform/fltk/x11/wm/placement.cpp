@@ -2,15 +2,13 @@
 // again while the window manager settles the frame, or, under XWayland, where the compositor put it.
 #include "platform/fltk/x11/wm/placement.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
-#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <algorithm>
-#include <utility>
 
 namespace fltkhost {
 
@@ -23,51 +21,23 @@ using Clock = std::chrono::steady_clock;
 // this many placements for a new frame, the window stays where the last one put it.
 constexpr int kMostPlacements = 5;
 
-// The shown window while its window manager settles the frame.
-struct Centred {
-    Window xid = 0;
-    DesktopLayout desktop;
-    bool compositorPlaces = false;     // the compositor chooses the place, and Zahlix at most corrects it once
-    std::optional<FrameExtents> frame; // none: the window manager centred it by the gravity
-    int w = 0;
-    int h = 0;
-    // From kFrameSettles after the window manager has mapped the window, a new frame is the
-    // user's or the theme's: the window stays where it is.
-    std::optional<Clock::time_point> until;
-    int placements = 0; // for a new frame, since the map
-    // Where the compositor placed the client area, as its window manager last told (ICCCM's
-    // synthetic ConfigureNotify, in root coordinates).
-    std::optional<PixelPoint> placed;
-    bool mapped = false;
-    bool focused = false;
-    std::optional<PixelPoint> corrected; // where the compositor's place is to be corrected to
-};
-
-Centred g_centred;
-
-// Moves the client area to `origin`, where that keeps the frame's title bar and the client area on
-// the screen.
-void MoveTo(Fl_Window &window, PixelPoint origin, const FrameExtents &frame)
+// Whether a client area at `origin` keeps the frame's title bar and the client area on the screen.
+bool OnScreen(const Centred &centred, PixelPoint origin, const FrameExtents &frame)
 {
-    const long long left = static_cast<long long>(origin.x) - frame.left;
-    const long long top = static_cast<long long>(origin.y) - frame.top;
-    if (left < 0 || top < 0 ||
-        origin.x + static_cast<long long>(g_centred.w) + frame.right > DisplayWidth(fl_display, fl_screen) ||
-        origin.y + static_cast<long long>(g_centred.h) > DisplayHeight(fl_display, fl_screen))
-        return;
-    // The gravity first: the window manager reads the move by the hints it has.
-    SetSizeHints(fl_xid(&window), g_centred.w, g_centred.h, origin, StaticGravity);
-    window.position(origin.x, origin.y);
+    return static_cast<long long>(origin.x) - frame.left >= 0 && static_cast<long long>(origin.y) - frame.top >= 0 &&
+           origin.x + static_cast<long long>(centred.w) + frame.right <= DisplayWidth(fl_display, fl_screen) &&
+           origin.y + static_cast<long long>(centred.h) <= DisplayHeight(fl_display, fl_screen);
 }
 
-// Puts the window where its frame is centred in the work area, once more of the few times allowed.
-void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
+// Where the window's frame is centred in the work area, once more of the few times allowed.
+std::optional<PixelPoint> PlaceAgain(Centred &centred, const FrameExtents &frame)
 {
-    const PixelRect workArea = ChosenWorkArea(g_centred.desktop, frame.left + g_centred.w + frame.right,
-                                              frame.top + g_centred.h + frame.bottom);
-    MoveTo(window, CentredOrigin(workArea, g_centred.w, g_centred.h, frame), frame);
-    if (++g_centred.placements == kMostPlacements)
-        g_centred.xid = 0;
+    const PixelRect workArea =
+        ChosenWorkArea(centred.desktop, frame.left + centred.w + frame.right, frame.top + centred.h + frame.bottom);
+    const PixelPoint origin = CentredOrigin(workArea, centred.w, centred.h, frame);
+    if (++centred.placements == kMostPlacements)
+        centred.xid = None;
+    return OnScreen(centred, origin, frame) ? std::optional(origin) : std::nullopt;
 }
 
 // Under XWayland the compositor's place stands, but for the corner of a work area: decided once,
@@ -75,83 +45,77 @@ void PlaceAgain(Fl_Window &window, const FrameExtents &frame)
 // ConfigureNotify that may come before or after the map. A window in the corner is centred when it
 // has the focus, by kFrameSettles after the decision: one that the compositor denied the focus
 // stays out of the way of the user's work.
-void FollowCompositor(const XEvent &event)
+std::optional<PixelPoint> FollowCompositor(Centred &centred, const XEvent &event)
 {
-    if (event.type == MapNotify && event.xmap.window == g_centred.xid)
-        g_centred.mapped = true;
+    if (event.type == MapNotify && event.xmap.window == centred.xid)
+        centred.mapped = true;
     else if (event.type == ConfigureNotify && event.xconfigure.send_event != 0 &&
-             event.xconfigure.window == g_centred.xid)
-        g_centred.placed = PixelPoint{event.xconfigure.x, event.xconfigure.y};
-    else if (event.type == FocusIn && event.xfocus.window == g_centred.xid && event.xfocus.detail != NotifyPointer)
-        g_centred.focused = true;
+             event.xconfigure.window == centred.xid)
+        centred.placed = PixelPoint{event.xconfigure.x, event.xconfigure.y};
+    else if (event.type == FocusIn && event.xfocus.window == centred.xid && event.xfocus.detail != NotifyPointer)
+        centred.focused = true;
     else
-        return;
-    if (!g_centred.corrected) {
-        if (!g_centred.mapped || !g_centred.placed)
-            return;
-        g_centred.frame = ReadFrameExtents(g_centred.xid).value_or(FrameExtents{});
-        const FrameExtents &frame = *g_centred.frame;
-        const PixelPoint at = *g_centred.placed;
+        return std::nullopt;
+    if (!centred.corrected) {
+        if (!centred.mapped || !centred.placed)
+            return std::nullopt;
+        centred.frame = ReadFrameExtents(centred.xid).value_or(FrameExtents{});
+        const FrameExtents &frame = *centred.frame;
+        const PixelPoint at = *centred.placed;
         const PixelRect workArea =
-            WorkAreaAt(fl_display, {at.x + g_centred.w / 2, at.y + g_centred.h / 2},
-                       frame.left + g_centred.w + frame.right, frame.top + g_centred.h + frame.bottom);
-        g_centred.corrected = CorrectedPlace(workArea, at, g_centred.w, g_centred.h, frame);
-        g_centred.until = Clock::now() + kFrameSettles;
-        if (!g_centred.corrected) {
-            g_centred.xid = 0;
-            return;
+            WorkAreaAt(fl_display, {at.x + centred.w / 2, at.y + centred.h / 2}, frame.left + centred.w + frame.right,
+                       frame.top + centred.h + frame.bottom);
+        centred.corrected = CorrectedPlace(workArea, at, centred.w, centred.h, frame);
+        centred.until = Clock::now() + kFrameSettles;
+        if (!centred.corrected) {
+            centred.xid = None;
+            return std::nullopt;
         }
     }
-    if (Clock::now() > *g_centred.until) {
-        g_centred.xid = 0;
-        return;
+    if (Clock::now() > *centred.until) {
+        centred.xid = None;
+        return std::nullopt;
     }
-    if (!g_centred.focused)
-        return;
-    Fl_Window *window = fl_find(std::exchange(g_centred.xid, 0));
-    if (window == nullptr)
-        return;
-    MoveTo(*window, *g_centred.corrected, g_centred.frame.value_or(FrameExtents{}));
+    if (!centred.focused)
+        return std::nullopt;
+    centred.xid = None;
+    return OnScreen(centred, *centred.corrected, *centred.frame) ? centred.corrected : std::nullopt;
 }
 
-bool OnPlacementEvent(const XEvent &event)
+} // namespace
+
+std::optional<PixelPoint> FollowFrame(Centred &centred, const XEvent &event)
 {
-    if (g_centred.xid == 0)
-        return false;
-    if (g_centred.compositorPlaces) {
-        FollowCompositor(event);
-        return false;
-    }
+    if (centred.xid == None)
+        return std::nullopt;
+    if (centred.compositorPlaces)
+        return FollowCompositor(centred, event);
     // A loaded desktop may take a second or more to map the window: the time counts from then.
-    if (event.type == MapNotify && event.xmap.window == g_centred.xid && !g_centred.until) {
-        g_centred.until = Clock::now() + kFrameSettles;
-        return false;
+    if (event.type == MapNotify && event.xmap.window == centred.xid && !centred.until) {
+        centred.until = Clock::now() + kFrameSettles;
+        return std::nullopt;
     }
     // A mapped window of another size has been maximised or resized by the window manager, whose
     // frame follows from that: centring it would move it where the window manager cannot restore
     // it from. Before the map the size may be the one the window had when it asked for its frame:
     // openbox moves it into a pretend frame to answer.
-    if (event.type == ConfigureNotify && g_centred.until && event.xconfigure.window == g_centred.xid &&
-        (event.xconfigure.width != g_centred.w || event.xconfigure.height != g_centred.h)) {
-        g_centred.xid = 0;
-        return false;
+    if (event.type == ConfigureNotify && centred.until && event.xconfigure.window == centred.xid &&
+        (event.xconfigure.width != centred.w || event.xconfigure.height != centred.h)) {
+        centred.xid = None;
+        return std::nullopt;
     }
-    if (!IsNewValueOf(event, g_centred.xid, XAtom("_NET_FRAME_EXTENTS")))
-        return false;
-    if (g_centred.until && Clock::now() > *g_centred.until) {
-        g_centred.xid = 0;
-        return false;
+    if (!IsNewValueOf(event, centred.xid, XAtom("_NET_FRAME_EXTENTS")))
+        return std::nullopt;
+    if (centred.until && Clock::now() > *centred.until) {
+        centred.xid = None;
+        return std::nullopt;
     }
-    const std::optional<FrameExtents> frame = ReadFrameExtents(g_centred.xid);
-    Fl_Window *window = fl_find(g_centred.xid);
-    if (!frame || frame == g_centred.frame || window == nullptr)
-        return false;
-    g_centred.frame = frame;
-    PlaceAgain(*window, *frame);
-    return false; // FLTK sees the event as well
+    const std::optional<FrameExtents> frame = ReadFrameExtents(centred.xid);
+    if (!frame || frame == centred.frame)
+        return std::nullopt;
+    centred.frame = frame;
+    return PlaceAgain(centred, *frame);
 }
-
-} // namespace
 
 PixelPoint CentredOrigin(const PixelRect &workArea, int w, int h, const FrameExtents &frame)
 {
@@ -180,7 +144,7 @@ std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint p
     return centred;
 }
 
-Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const FrameRequest &request,
+Placement CentreFrame(Window window, int w, int h, const DesktopLayout &desktop, const FrameRequest &request,
                       bool compositorPlaces, std::chrono::milliseconds limit)
 {
     Placement placement;
@@ -188,45 +152,21 @@ Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const Fra
     if (request) {
         placement.asked = true;
         const Clock::time_point start = Clock::now();
-        placement.frame = WaitForFrameExtents(fl_xid(&window), *request + limit);
+        placement.frame = WaitForFrameExtents(window, *request + limit);
         const Clock::time_point end = Clock::now();
         placement.waited = std::chrono::duration_cast<std::chrono::microseconds>(end - start);
         placement.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(end - *request);
     }
-    // Known extents place the frame exactly. Without them the window manager centres the frame
-    // on the client area's centre, as the gravity asks: most do it right.
+    // No position of its own where the compositor puts it on its monitor: it is centred there
+    // once mapped. Known extents place the frame exactly. Without them the window manager centres
+    // the frame on the client area's centre, as the gravity asks: most do it right.
+    if (compositorPlaces)
+        return placement;
     const FrameExtents frame = placement.frame.value_or(FrameExtents{});
-    const PixelRect workArea =
-        ChosenWorkArea(desktop, frame.left + window.w() + frame.right, frame.top + window.h() + frame.bottom);
-    const PixelPoint origin = CentredOrigin(workArea, window.w(), window.h(), frame);
-    if (compositorPlaces) {
-        // No position of its own: the compositor puts it on its monitor, and it is centred there
-        // once mapped.
-        SetSizeHints(fl_xid(&window), window.w(), window.h(), std::nullopt, StaticGravity);
-    } else {
-        window.position(origin.x, origin.y);
-        // FLTK rewrote both when the window took its size.
-        SetSizeHints(fl_xid(&window), window.w(), window.h(), origin, placement.frame ? StaticGravity : CenterGravity);
-    }
-    SetFrameFunctions(fl_xid(&window));
+    const PixelRect workArea = ChosenWorkArea(desktop, frame.left + w + frame.right, frame.top + h + frame.bottom);
+    placement.origin = CentredOrigin(workArea, w, h, frame);
+    placement.gravity = placement.frame ? StaticGravity : CenterGravity;
     return placement;
-}
-
-void KeepCentredOnItsFrame(const Fl_Window &window, const DesktopLayout &desktop, const Placement &placement)
-{
-    SetXEventHandler(XEventHandler::Placement, OnPlacementEvent);
-    g_centred = {.xid = fl_xid(&window),
-                 .desktop = desktop,
-                 .compositorPlaces = placement.compositorPlaces,
-                 .frame = placement.frame,
-                 .w = window.w(),
-                 .h = window.h(),
-                 .until = std::nullopt,
-                 .placements = 0,
-                 .placed = std::nullopt,
-                 .mapped = false,
-                 .focused = false,
-                 .corrected = std::nullopt};
 }
 
 } // namespace fltkhost

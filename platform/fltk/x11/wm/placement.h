@@ -4,14 +4,12 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_PLACEMENT_H
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_PLACEMENT_H
 
-#include "platform/fltk/dialog_units.h"
+#include "platform/fltk/pixel_geometry.h"
 #include "platform/fltk/x11/wm/frame.h"
 #include "platform/fltk/x11/wm/work_area.h"
 
 #include <chrono>
 #include <optional>
-
-class Fl_Window;
 
 namespace fltkhost {
 
@@ -22,6 +20,8 @@ struct Placement {
     std::chrono::microseconds waited{};       // the time that the start waited for the answer
     std::chrono::microseconds sinceRequest{}; // from the request until the answer was taken, or given up
     bool compositorPlaces = false;            // mapped with no position, for the compositor to place
+    std::optional<PixelPoint> origin;         // the client area's, with the gravity that the hints ask for
+    int gravity = StaticGravity;
 };
 
 // The client area's origin that puts a client area of w x h with the frame around it in the middle
@@ -37,28 +37,46 @@ std::optional<PixelPoint> CorrectedPlace(const PixelRect &workArea, PixelPoint p
                                          const FrameExtents &frame);
 
 // Waits for the answer until `limit` after the request at most (without a request, not at all),
-// chooses the work area that holds the window with that frame, and places the window so that its
-// frame is centred in it: from the extents when they came, else by asking the window manager for
-// CenterGravity, which centres the frame on the client area's centre. The caller then maps the
-// window with FLTK's show(). Where the compositor places the window (XWayland), it gets no position
-// of its own instead: KeepCentredOnItsFrame leaves it where the compositor puts it, or corrects
-// that once.
-Placement CentreFrame(Fl_Window &window, const DesktopLayout &desktop, const FrameRequest &request,
+// chooses the work area that holds a window of w x h with that frame, and the origin that centres
+// the frame in it: from the extents when they came, else with CenterGravity, with which the window
+// manager centres the frame on the client area's centre. Where the compositor places the window
+// (XWayland), no origin: FollowFrame leaves it where the compositor puts it, or corrects that once.
+Placement CentreFrame(Window window, int w, int h, const DesktopLayout &desktop, const FrameRequest &request,
                       bool compositorPlaces = false, std::chrono::milliseconds limit = kFrameExtentsWait);
 
 // How long after the window manager has mapped the window it may still change the frame: a user
 // does not move a window that soon after it appears.
 inline constexpr std::chrono::milliseconds kFrameSettles{1000};
 
-// Keeps the window's frame centred while the window manager settles it: it may draw another frame
-// than it told before the map, or tell it only after the wait. A frame of other extents, until
-// kFrameSettles after the window manager has mapped the window, puts the window again, five times
-// at most, centred in the work area that holds it with that frame, and never where its title bar
-// or client area would leave the screen; later ones leave it where it is, as do all once the window
-// manager has given the window another size (maximised it). A window that the compositor places is
-// never moved before the map, and after it only where CorrectedPlace says, once, if it has the
-// focus by kFrameSettles after.
-void KeepCentredOnItsFrame(const Fl_Window &window, const DesktopLayout &desktop, const Placement &placement);
+// The shown window while its window manager settles the frame.
+struct Centred {
+    Window xid = None; // None once the frame has settled
+    DesktopLayout desktop;
+    bool compositorPlaces = false;     // the compositor chooses the place, and Zahlix at most corrects it once
+    std::optional<FrameExtents> frame; // none: the window manager centred it by the gravity
+    int w = 0;
+    int h = 0;
+    // From kFrameSettles after the window manager has mapped the window, a new frame is the
+    // user's or the theme's: the window stays where it is.
+    std::optional<std::chrono::steady_clock::time_point> until;
+    int placements = 0; // for a new frame, since the map
+    // Where the compositor placed the client area, as its window manager last told (ICCCM's
+    // synthetic ConfigureNotify, in root coordinates).
+    std::optional<PixelPoint> placed;
+    bool mapped = false;
+    bool focused = false;
+    std::optional<PixelPoint> corrected; // where the compositor's place is to be corrected to
+};
+
+// Keeps the window's frame centred while the window manager settles it, an event at a time: it may
+// draw another frame than it told before the map, or tell it only after the wait. A frame of other
+// extents, until kFrameSettles after the window manager has mapped the window, puts the window
+// again (the place returned), five times at most, centred in the work area that holds it with that
+// frame, and never where its title bar or client area would leave the screen; later ones leave it
+// where it is, as do all once the window manager has given the window another size (maximised it).
+// A window that the compositor places is never moved before the map, and after it only where
+// CorrectedPlace says, once, if it has the focus by kFrameSettles after.
+std::optional<PixelPoint> FollowFrame(Centred &centred, const XEvent &event);
 
 } // namespace fltkhost
 

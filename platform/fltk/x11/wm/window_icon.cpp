@@ -1,12 +1,14 @@
 // Writes the icon's images out as the _NET_WM_ICON property's items.
 #include "platform/fltk/x11/wm/window_icon.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/x11/x_atoms.h"
+#include "platform/fltk/x11/x_property.h"
 
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace fltkhost {
@@ -40,11 +42,11 @@ const IconImage *ImageFor(const IconPixels &icon, int size)
 void SetIcon(Window window, const IconPixels &icon, std::span<const int> sizes)
 {
     std::vector<unsigned long> buffer(2048);
-    int mode = PropModeReplace;
+    bool append = false;
     NetWmIcon(icon, sizes, buffer, [&](std::span<const unsigned long> items) {
-        XChangeProperty(fl_display, window, XAtom("_NET_WM_ICON"), XA_CARDINAL, 32, mode,
-                        reinterpret_cast<const unsigned char *>(items.data()), static_cast<int>(items.size()));
-        mode = PropModeAppend;
+        // Xlib takes 32-bit items as longs; an ARGB value keeps its bits.
+        SetLongs(fl_display, window, XAtom("_NET_WM_ICON"), XA_CARDINAL,
+                 {reinterpret_cast<const long *>(items.data()), items.size()}, std::exchange(append, true));
     });
 }
 

@@ -2,8 +2,7 @@
 // restores the window's own size and place, as often as the limit on requests allows.
 #include "platform/fltk/x11/wm/window_state.h"
 
-#include "platform/fltk/x11/atoms.h"
-#include "platform/fltk/x11/wm/request.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_events.h"
 #include "platform/fltk/x11/x_property.h"
 
@@ -11,8 +10,6 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <vector>
 
 namespace fltkhost {
@@ -21,22 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMostRequests = 3;
 constexpr std::chrono::seconds kRequestsWindow{10};
 constexpr long kNormalApplication = 1; // the requests' source
 
-struct Watched {
-    Window window = 0;
-    std::array<Clock::time_point, kMostRequests> sent{}; // the latest requests, oldest first
-    std::size_t count = 0;
-};
-
-Watched g_watched;
-
-// Whether fewer than kMostRequests were sent in the last kRequestsWindow; if so, counts one more.
+// Whether fewer requests than Watched holds were sent in the last kRequestsWindow; if so, counts
+// one more.
 bool TakeRequest(Watched &watched, Clock::time_point now)
 {
-    if (watched.count < kMostRequests) {
+    if (watched.count < watched.sent.size()) {
         watched.sent.at(watched.count++) = now;
         return true;
     }
@@ -45,24 +34,6 @@ bool TakeRequest(Watched &watched, Clock::time_point now)
     std::rotate(watched.sent.begin(), watched.sent.begin() + 1, watched.sent.end());
     watched.sent.back() = now;
     return true;
-}
-
-bool OnStateChange(const XEvent &event)
-{
-    if (!IsNewValueOf(event, g_watched.window, XAtom("_NET_WM_STATE")))
-        return false;
-    const std::vector<unsigned long> state =
-        ListProperty(fl_display, g_watched.window, XAtom("_NET_WM_STATE"), XA_ATOM);
-    const bool maximised = std::any_of(state.begin(), state.end(), [&](unsigned long atom) {
-        return atom == XAtom("_NET_WM_STATE_MAXIMIZED_VERT") || atom == XAtom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    });
-    if (maximised && TakeRequest(g_watched, Clock::now())) {
-        constexpr long kRemove = 0;
-        SendWindowManagerRequest(fl_display, g_watched.window, XAtom("_NET_WM_STATE"),
-                                 {kRemove, static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_VERT")),
-                                  static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_HORZ")), kNormalApplication, 0});
-    }
-    return false; // FLTK sees the event as well
 }
 
 } // namespace
@@ -80,12 +51,20 @@ void RequestKeepAbove(Window window)
                              {kAdd, static_cast<long>(XAtom("_NET_WM_STATE_ABOVE")), 0, kNormalApplication, 0});
 }
 
-void RefuseMaximising(Window window)
+void KeepUnmaximised(Watched &watched, const XEvent &event)
 {
-    if (g_watched.window == window)
-        return; // asked again: the requests already sent still count
-    g_watched = {.window = window};
-    SetXEventHandler(XEventHandler::NoMaximise, OnStateChange);
+    if (watched.window == None || !IsNewValueOf(event, watched.window, XAtom("_NET_WM_STATE")))
+        return;
+    const std::vector<unsigned long> state = ListProperty(fl_display, watched.window, XAtom("_NET_WM_STATE"), XA_ATOM);
+    const bool maximised = std::any_of(state.begin(), state.end(), [&](unsigned long atom) {
+        return atom == XAtom("_NET_WM_STATE_MAXIMIZED_VERT") || atom == XAtom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    });
+    if (maximised && TakeRequest(watched, Clock::now())) {
+        constexpr long kRemove = 0;
+        SendWindowManagerRequest(fl_display, watched.window, XAtom("_NET_WM_STATE"),
+                                 {kRemove, static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                                  static_cast<long>(XAtom("_NET_WM_STATE_MAXIMIZED_HORZ")), kNormalApplication, 0});
+    }
 }
 
 } // namespace fltkhost

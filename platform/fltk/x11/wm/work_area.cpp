@@ -1,7 +1,7 @@
 // The monitor where the user is, and its work area as the window manager publishes it.
 #include "platform/fltk/x11/wm/work_area.h"
 
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/x11/x_atoms.h"
 #include "platform/fltk/x11/x_property.h"
 
 #include <X11/Xatom.h>
@@ -169,10 +169,11 @@ DesktopLayout ReadDesktopLayout(Display *display)
     layout.gtkWorkAreas = std::find(supported.begin(), supported.end(), XAtom("_GTK_WORKAREAS")) != supported.end();
     if (const auto desktop = ListProperty(display, root, XAtom("_NET_CURRENT_DESKTOP"), XA_CARDINAL); !desktop.empty())
         layout.currentDesktop = desktop.front();
-    if (layout.gtkWorkAreas) {
-        const std::string perMonitor = "_GTK_WORKAREAS_D" + std::to_string(layout.currentDesktop);
-        layout.perMonitor = ListProperty(display, root, XInternAtom(display, perMonitor.c_str(), False), XA_CARDINAL);
-    }
+    // No such atom, no such work areas.
+    const Atom perMonitor =
+        layout.gtkWorkAreas ? ExistingAtom(display, "_GTK_WORKAREAS_D" + std::to_string(layout.currentDesktop)) : None;
+    if (perMonitor != None)
+        layout.perMonitor = ListProperty(display, root, perMonitor, XA_CARDINAL);
     layout.netWorkArea = ListProperty(display, root, XAtom("_NET_WORKAREA"), XA_CARDINAL);
     return layout;
 }

@@ -3,7 +3,7 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_X11_WM_WORK_AREA_H
 #define ZAHLIX_PLATFORM_FLTK_X11_WM_WORK_AREA_H
 
-#include "platform/fltk/dialog_units.h"
+#include "platform/fltk/pixel_geometry.h"
 
 #include <X11/Xlib.h>
 

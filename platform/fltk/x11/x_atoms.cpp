@@ -1,4 +1,4 @@
-#include "platform/fltk/x11/atoms.h"
+#include "platform/fltk/x11/x_atoms.h"
 
 #include <array>
 
@@ -20,6 +20,11 @@ void InternAtoms(Display *display)
 Atom XAtom(AtomName name)
 {
     return g_atoms[name.Index()];
+}
+
+Atom ExistingAtom(Display *display, const std::string &name)
+{
+    return XInternAtom(display, name.c_str(), True);
 }
 
 } // namespace fltkhost

@@ -2,13 +2,14 @@
 // where they are used as the protocols name them: XAtom("CLIPBOARD"). A name that the table lacks
 // does not compile. An atom that another client names (a window manager's extension, a clipboard
 // owner's type) is compared with these; none is interned on its behalf.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_ATOMS_H
-#define ZAHLIX_PLATFORM_FLTK_X11_ATOMS_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_X_ATOMS_H
+#define ZAHLIX_PLATFORM_FLTK_X11_X_ATOMS_H
 
 #include <X11/Xlib.h>
 
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace fltkhost {
@@ -53,6 +54,9 @@ void InternAtoms(Display *display);
 
 // The atom: None until InternAtoms.
 Atom XAtom(AtomName name);
+
+// An atom named at run time, looked up without creating it: None where no client has made it.
+Atom ExistingAtom(Display *display, const std::string &name);
 
 } // namespace fltkhost
 

@@ -17,8 +17,8 @@
 //   it asks for, by preference, are TextTypeOf's;
 // - the drop (drop.h) is taken only from the source that entered, its text asked for as a paste,
 //   and the source told when it is over.
-#ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_SELECTIONS_H
-#define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_SELECTIONS_H
+#ifndef ZAHLIX_PLATFORM_FLTK_X11_SELECTION_EXCHANGE_H
+#define ZAHLIX_PLATFORM_FLTK_X11_SELECTION_EXCHANGE_H
 
 namespace fltkhost {
 

@@ -1,4 +1,4 @@
-#include "platform/fltk/x11/selection/selections.h"
+#include "platform/fltk/x11/selection/exchange.h"
 
 #include "platform/fltk/x11/selection/drop.h"
 #include "platform/fltk/x11/selection/owner.h"
@@ -15,7 +15,7 @@ void ExchangeSelections()
         return;
     AnswerSelectionRequests();
     ReadPasteAnswers();
-    TakeDrops();
+    ReadDropMessages();
 }
 
 } // namespace fltkhost
