@@ -62,6 +62,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/dialog_units.cpp
     platform/fltk/dialog_window.cpp
     platform/fltk/edit_menu.cpp
+    platform/fltk/colours.cpp
     platform/fltk/fltk_internals.cpp
     platform/fltk/modal_loop.cpp
     # the X11 layer: the display, the desktop's scale, and the doors: atoms, errors, events and
@@ -72,6 +73,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/x11/x_errors.cpp
     platform/fltk/x11/x_events.cpp
     platform/fltk/x11/x_property.cpp
+    platform/fltk/x11/xsettings.cpp
     # the selections: the owner's answers, the pastes, the drops and the check of pasted text
     platform/fltk/x11/selection/drop.cpp
     platform/fltk/x11/selection/exchange.cpp

@@ -3,9 +3,11 @@
 #include "platform/fltk/dialog_window.h"
 
 #include "platform/fltk/a11y/accessibility.h"
+#include "platform/fltk/colours.h"
 #include "platform/fltk/edit_menu.h"
 #include "platform/fltk/x11/layout_dpi.h"
 #include "platform/fltk/x11/selection/paste.h"
+#include "platform/fltk/x11/xsettings.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/module.h"
 #include "platform/standin/standin.h"
@@ -174,6 +176,12 @@ DialogWindow::DialogWindow(HWND hDlg)
     size_range(1, 1, 1, 1); // the dialog cannot be resized
     // The window manager answers while the font is measured, which takes a few milliseconds.
     m_topLevel.Create();
+    // The desktop's colours from the first frame on, and whenever the desktop changes them.
+    FollowDesktopScheme([this](ColourScheme scheme) {
+        UseColours(scheme);
+        m_topLevel.ThemeVariant(scheme == ColourScheme::Dark || scheme == ColourScheme::HighContrastDark);
+        redraw();
+    });
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = DialogRectToPixels(0, 0, hDlg->cx, hDlg->cy, m_units);
     const PixelPoint origin = m_topLevel.FirstOrigin(client.w, client.h);
@@ -186,7 +194,10 @@ DialogWindow::DialogWindow(HWND hDlg)
     end();
 }
 
-DialogWindow::~DialogWindow() = default;
+DialogWindow::~DialogWindow()
+{
+    FollowDesktopScheme({});
+}
 
 void DialogWindow::show()
 {

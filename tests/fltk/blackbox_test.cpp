@@ -18,11 +18,15 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -379,6 +383,127 @@ TEST_F(Blackbox, CopiedTextIsOfferedAsICCCMAsks)
     const SelectionAnswer timestamp = AskSelection(m_display, "CLIPBOARD", "TIMESTAMP");
     EXPECT_EQ(timestamp.type, XA_INTEGER);
     EXPECT_EQ(timestamp.atoms.size(), 1U);
+    xkeys::Tap(m_display, XK_Escape);
+    EXPECT_EQ(m_program.ExitCode(), 0);
+}
+
+// XSETTINGS as a settings manager serves it: one string setting, Net/ThemeName, in the byte order
+// of this machine, its value padded to 4 bytes.
+std::string ThemeSettings(const std::string &theme, std::uint32_t serial)
+{
+    const std::string name = "Net/ThemeName";
+    const auto card = [](std::uint32_t value, std::size_t size) {
+        return std::string(reinterpret_cast<const char *>(&value), size);
+    };
+    const auto padded = [](std::string text) { return text.append((4 - text.size() % 4) % 4, '\0'); };
+    const bool msbFirst = card(1, 1)[0] == '\0';
+    return std::string(1, msbFirst ? '\1' : '\0') + std::string(3, '\0') + card(serial, 4) + card(1, 4) +
+           std::string(1, '\1') + std::string(1, '\0') + card(static_cast<std::uint32_t>(name.size()), 2) +
+           padded(name) + card(serial, 4) + card(static_cast<std::uint32_t>(theme.size()), 4) + padded(theme);
+}
+
+// The mean grey level of the window's client area, and the contrast of the DEC field's text
+// against the field: WCAG's ratio of the field's most common colour to the one most unlike it,
+// where the typed digits are.
+std::pair<double, double> GreyAndTextContrast(Display *display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {-1, -1};
+    const auto channel = [](unsigned long pixel, int shift) {
+        return static_cast<double>((pixel >> shift) & 255U) / 255;
+    };
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](unsigned long pixel) {
+        return 0.2126 * linear(channel(pixel, 16)) + 0.7152 * linear(channel(pixel, 8)) +
+               0.0722 * linear(channel(pixel, 0));
+    };
+    double sum = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            sum += (channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0)) * 255 / 3;
+        }
+    // The typed digits in DEC's field, inside its frame: the field's first third, in its middle.
+    std::vector<unsigned long> field;
+    for (int y = image->height / 5; y < image->height / 3; ++y)
+        for (int x = image->width * 22 / 100; x < image->width / 3; ++x)
+            field.push_back(XGetPixel(image, x, y));
+    std::sort(field.begin(), field.end());
+    unsigned long common = field.empty() ? 0 : field.front();
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < field.size();) {
+        const std::size_t next =
+            std::upper_bound(field.begin() + static_cast<long>(i), field.end(), field[i]) - field.begin();
+        if (next - i > most) {
+            most = next - i;
+            common = field[i];
+        }
+        i = next;
+    }
+    double contrast = 1;
+    for (const unsigned long pixel : field) {
+        const double a = luminance(pixel);
+        const double b = luminance(common);
+        contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    const double mean = sum / (static_cast<double>(image->width) * image->height);
+    XDestroyImage(image);
+    return {mean, contrast};
+}
+
+// The desktop's colours as a settings manager names its GTK theme, followed while the program runs:
+// a manager that comes after the program, and each change of its theme after that.
+TEST_F(Blackbox, WearsTheDesktopsColours)
+{
+    ASSERT_TRUE(Activate()) << "the window did not become active";
+    xkeys::TypeUtf8(m_display, "255");
+    const Window manager = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(m_display, "_XSETTINGS_S0", False);
+    const Atom settings = XInternAtom(m_display, "_XSETTINGS_SETTINGS", False);
+    XSetSelectionOwner(m_display, selection, manager, CurrentTime);
+    const struct {
+        const char *theme;
+        double leastGrey, mostGrey, leastContrast;
+    } rows[] = {
+        {"Adwaita-dark", 20, 70, 7},
+        {"Adwaita", 150, 230, 7},
+        {"HighContrast", 200, 255, 15},
+        {"HighContrastInverse", 0, 55, 15},
+    };
+    std::uint32_t serial = 0;
+    for (const auto &row : rows) {
+        const std::string bytes = ThemeSettings(row.theme, ++serial);
+        XChangeProperty(m_display, manager, settings, settings, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
+        if (serial == 1) { // the manager tells that it has come
+            XEvent event{};
+            event.xclient = {ClientMessage,
+                             0,
+                             True,
+                             m_display,
+                             DefaultRootWindow(m_display),
+                             XInternAtom(m_display, "MANAGER", False),
+                             32,
+                             {}};
+            event.xclient.data.l[0] = CurrentTime;
+            event.xclient.data.l[1] = static_cast<long>(selection);
+            event.xclient.data.l[2] = static_cast<long>(manager);
+            XSendEvent(m_display, DefaultRootWindow(m_display), False, StructureNotifyMask, &event);
+        }
+        XSync(m_display, False);
+        std::pair<double, double> seen;
+        EXPECT_TRUE(WaitFor([&] {
+            seen = GreyAndTextContrast(m_display, m_window);
+            return seen.first >= row.leastGrey && seen.first <= row.mostGrey && seen.second >= row.leastContrast;
+        })) << row.theme
+            << ": mean grey " << seen.first << ", text contrast " << seen.second;
+        std::printf("%s: mean grey %.0f, text contrast %.1f:1\n", row.theme, seen.first, seen.second);
+    }
+    XDestroyWindow(m_display, manager);
     xkeys::Tap(m_display, XK_Escape);
     EXPECT_EQ(m_program.ExitCode(), 0);
 }

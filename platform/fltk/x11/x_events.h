@@ -15,10 +15,11 @@
 namespace fltkhost {
 
 // The handlers, in the order that they see each event. The top-level window first (its state and
-// its place): it only looks, and keeps nothing. Then what is exchanged with other programs: a drop
-// (the source's messages), the program's own pastes (the answers and their pieces), and the
-// requests for the selections that the program owns (and XFixes' word on who owns them).
-enum class XEventHandler { TopLevelWindow, Drop, Paste, SelectionOwner, Count };
+// its place) and the desktop's colours: they only look, and keep nothing. Then what is exchanged
+// with other programs: a drop (the source's messages), the program's own pastes (the answers and
+// their pieces), and the requests for the selections that the program owns (and XFixes' word on
+// who owns them).
+enum class XEventHandler { TopLevelWindow, DesktopScheme, Drop, Paste, SelectionOwner, Count };
 
 // Sets the handler of that place, which returns true to keep the event.
 void SetXEventHandler(XEventHandler place, std::function<bool(const XEvent &event)> handler);

@@ -11,6 +11,7 @@
 #include "platform/fltk/x11/wm/placement.h"
 #include "platform/fltk/x11/wm/window_state.h"
 #include "platform/fltk/x11/wm/work_area.h"
+#include "platform/fltk/x11/xsettings.h"
 #include "tests/dialog/fields.h"
 #include "tests/dialog/user.h"
 #include "tests/fltk/user_fltk.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -57,6 +59,76 @@ namespace {
 using namespace std::chrono_literals;
 
 const bool kFontPinned = setenv("FONTCONFIG_FILE", ZAHLIX_FONTS_CONF, 1) == 0;
+
+// XSETTINGS' bytes, in either byte order: a number of `size` bytes, a name or a string value
+// with its length and padding, and the header with its count of settings.
+struct Settings {
+    bool msbFirst = false;
+    std::string Number(std::uint64_t value, int size) const
+    {
+        std::string bytes;
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>(value >> (8 * (msbFirst ? size - 1 - i : i))));
+        return bytes;
+    }
+    std::string Padded(const std::string &text) const { return text + std::string((4 - text.size() % 4) % 4, '\0'); }
+    std::string Header(std::uint64_t count) const
+    {
+        return std::string(1, msbFirst ? '\1' : '\0') + std::string(3, '\0') + Number(7, 4) + Number(count, 4);
+    }
+    std::string Named(int type, const std::string &name) const
+    {
+        return Number(static_cast<std::uint64_t>(type), 1) + '\0' + Number(name.size(), 2) + Padded(name) +
+               Number(7, 4);
+    }
+    std::string String(const std::string &name, const std::string &value) const
+    {
+        return Named(1, name) + Number(value.size(), 4) + Padded(value);
+    }
+};
+
+TEST(XSettings, ThemeNameIsReadOrRefused)
+{
+    const Settings lsb;
+    const Settings msb{true};
+    const std::string theme = lsb.String("Net/ThemeName", "Adwaita-dark");
+    const std::string integer = lsb.Named(0, "Gtk/CursorBlinkTime") + lsb.Number(1200, 4);
+    const std::string colour = lsb.Named(2, "Gtk/Colour") + lsb.Number(0xFFFF, 8);
+    const std::string huge = lsb.String("Net/Huge", std::string(10U << 20U, 'x'));
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::optional<std::string> theme;
+    } rows[] = {
+        {"least significant byte first", lsb.Header(1) + theme, "Adwaita-dark"},
+        {"most significant byte first", msb.Header(1) + msb.String("Net/ThemeName", "HighContrast"), "HighContrast"},
+        {"after an integer, a colour and 10 MB", lsb.Header(4) + integer + colour + huge + theme, "Adwaita-dark"},
+        {"another setting only", lsb.Header(1) + lsb.String("Net/IconThemeName", "Adwaita"), std::nullopt},
+        {"no settings", lsb.Header(0), std::nullopt},
+        {"nothing", "", std::nullopt},
+        {"an unknown byte order", std::string(1, '\7') + lsb.Header(1).substr(1) + theme, std::nullopt},
+        {"cut short in its value", (lsb.Header(1) + theme).substr(0, 40), std::nullopt},
+        {"cut short in its header", lsb.Header(1).substr(0, 6), std::nullopt},
+        {"a count past the end", lsb.Header(0xFFFFFFFF) + integer, std::nullopt},
+        {"a name's length past the end",
+         lsb.Header(1) + lsb.Named(1, "Net/ThemeName").substr(0, 2) + lsb.Number(0xFFFF, 2), std::nullopt},
+        {"a value's length past the end",
+         lsb.Header(1) + lsb.Named(1, "Net/ThemeName") + lsb.Number(0xFFFFFFFF, 4) + "Adwa", std::nullopt},
+        {"an unknown type", lsb.Header(2) + lsb.Named(3, "Net/Other") + lsb.Number(0, 4) + theme, std::nullopt},
+        {"the theme as an integer", lsb.Header(1) + lsb.Named(0, "Net/ThemeName") + lsb.Number(1, 4), std::nullopt},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(fltkhost::XSettingsString(row.bytes, "Net/ThemeName"), row.theme) << row.name;
+
+    using enum fltkhost::ColourScheme;
+    const std::pair<const char *, fltkhost::ColourScheme> themes[] = {
+        {"Adwaita", Light},  {"Adwaita-dark", Dark},         {"Breeze-Dark", Dark},
+        {"Darkness", Light}, {"HighContrast", HighContrast}, {"HighContrastInverse", HighContrastDark},
+        {"", Light},
+    };
+    for (const auto &[name, scheme] : themes)
+        EXPECT_EQ(fltkhost::SchemeOfTheme(name), scheme) << name;
+}
 
 TEST(LayoutDpi, IsXftDpiWhereXftFindsIt)
 {

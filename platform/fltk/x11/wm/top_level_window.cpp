@@ -148,6 +148,14 @@ void TopLevelWindow::KeepAbove()
     }
 }
 
+void TopLevelWindow::ThemeVariant(bool dark)
+{
+    if (dark)
+        SetBytes(fl_display, m_xid, XAtom("_GTK_THEME_VARIANT"), XAtom("UTF8_STRING"), "dark");
+    else
+        XDeleteProperty(fl_display, m_xid, XAtom("_GTK_THEME_VARIANT"));
+}
+
 void TopLevelWindow::Place(std::optional<PixelPoint> at, int gravity)
 {
     // The gravity first: the window manager reads a move by the hints it has.

@@ -68,6 +68,10 @@ public:
     // Asks, once the window is mapped, for it to be kept above other windows.
     void KeepAbove();
 
+    // Tells window managers that draw the frame by it (as GTK 3 tells them) whether the window is
+    // dark (_GTK_THEME_VARIANT "dark").
+    void ThemeVariant(bool dark);
+
     // Starts refusing maximising, which Show does once the window is mapped.
     void RefuseMaximising() { m_watched.window = m_xid; }
 
