@@ -64,6 +64,7 @@ add_library(zahlix_fltk OBJECT
     platform/fltk/edit_menu.cpp
     platform/fltk/colours.cpp
     platform/fltk/fltk_internals.cpp
+    platform/fltk/portal_appearance.cpp
     platform/fltk/modal_loop.cpp
     # the X11 layer: the display, the desktop's scale, and the doors: atoms, errors, events and
     # properties

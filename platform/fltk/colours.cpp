@@ -29,6 +29,16 @@ void SetGreys(unsigned dark, unsigned light)
 
 } // namespace
 
+ColourScheme CombinedScheme(const PortalAppearance &portal, ColourScheme theme)
+{
+    const bool dark = portal.dark.value_or(theme == ColourScheme::Dark || theme == ColourScheme::HighContrastDark);
+    const bool high = portal.highContrast.value_or(false) || theme == ColourScheme::HighContrast ||
+                      theme == ColourScheme::HighContrastDark;
+    if (high)
+        return dark ? ColourScheme::HighContrastDark : ColourScheme::HighContrast;
+    return dark ? ColourScheme::Dark : ColourScheme::Light;
+}
+
 void UseColours(ColourScheme scheme)
 {
     if (!g_light) {

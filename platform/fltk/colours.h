@@ -5,9 +5,14 @@
 #ifndef ZAHLIX_PLATFORM_FLTK_COLOURS_H
 #define ZAHLIX_PLATFORM_FLTK_COLOURS_H
 
+#include "platform/fltk/portal_appearance.h"
 #include "platform/fltk/x11/xsettings.h"
 
 namespace fltkhost {
+
+// The scheme that the desktop asks for: dark or light, and high contrast, as the portal states
+// them, and where it states nothing, as the settings manager's theme does.
+ColourScheme CombinedScheme(const PortalAppearance &portal, ColourScheme theme);
 
 // Sets FLTK's colour map for the scheme: light is FLTK's own, as the program found it; dark a face
 // and fields as dark as GNOME's dark windows, with light text; high contrast black on white, or

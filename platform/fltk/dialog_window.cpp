@@ -7,7 +7,6 @@
 #include "platform/fltk/edit_menu.h"
 #include "platform/fltk/x11/layout_dpi.h"
 #include "platform/fltk/x11/selection/paste.h"
-#include "platform/fltk/x11/xsettings.h"
 #include "platform/standin/codepage.h"
 #include "platform/standin/module.h"
 #include "platform/standin/standin.h"
@@ -178,9 +177,12 @@ DialogWindow::DialogWindow(HWND hDlg)
     m_topLevel.Create();
     // The desktop's colours from the first frame on, and whenever the desktop changes them.
     FollowDesktopScheme([this](ColourScheme scheme) {
-        UseColours(scheme);
-        m_topLevel.ThemeVariant(scheme == ColourScheme::Dark || scheme == ColourScheme::HighContrastDark);
-        redraw();
+        m_themeScheme = scheme;
+        ShowScheme();
+    });
+    FollowPortalAppearance([this](const PortalAppearance &portal) {
+        m_portal = portal;
+        ShowScheme();
     });
     m_units = MeasureBaseUnits(m_fontSize);
     const PixelRect client = DialogRectToPixels(0, 0, hDlg->cx, hDlg->cy, m_units);
@@ -197,6 +199,15 @@ DialogWindow::DialogWindow(HWND hDlg)
 DialogWindow::~DialogWindow()
 {
     FollowDesktopScheme({});
+    FollowPortalAppearance({});
+}
+
+void DialogWindow::ShowScheme()
+{
+    const ColourScheme scheme = CombinedScheme(m_portal, m_themeScheme);
+    UseColours(scheme);
+    m_topLevel.ThemeVariant(scheme == ColourScheme::Dark || scheme == ColourScheme::HighContrastDark);
+    redraw();
 }
 
 void DialogWindow::show()

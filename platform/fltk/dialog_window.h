@@ -6,6 +6,7 @@
 #define ZAHLIX_PLATFORM_FLTK_DIALOG_WINDOW_H
 
 #include "platform/fltk/a11y/accessibility.h"
+#include "platform/fltk/colours.h"
 #include "platform/fltk/dialog_units.h"
 #include "platform/fltk/x11/wm/top_level_window.h"
 #include "platform/win32.h"
@@ -74,6 +75,8 @@ private:
     };
 
     void AddControl(HWND control, int fontSize);
+    // The colours of the scheme that the desktop asks for now.
+    void ShowScheme();
     bool FocusWidgetOf(HWND control) const;
     void UserEdited(Fl_Input *input);
     void UserFocused(HWND control);
@@ -92,6 +95,8 @@ private:
     std::vector<Control> m_controls;
     HWND m_focus = nullptr;
     bool m_keyboardFocus = false;
+    ColourScheme m_themeScheme = ColourScheme::Light; // as the settings manager's theme asks
+    PortalAppearance m_portal;                        // as the desktop portal asks
 
     friend class EditWidget;
 };

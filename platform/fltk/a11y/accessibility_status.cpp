@@ -38,21 +38,6 @@ struct StatusWatch {
 
 StatusWatch g_watch;
 
-// A bus address is a list of alternatives tried in turn; "autolaunch:" would start a bus.
-bool NamesRunningBus(const char *address)
-{
-    if (address == nullptr || *address == '\0')
-        return false;
-    std::string_view rest(address);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(';');
-        if (rest.substr(0, end).starts_with("autolaunch:"))
-            return false;
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
-    return true;
-}
-
 void Close()
 {
     const DBusLibrary &dbus = *g_watch.dbus;

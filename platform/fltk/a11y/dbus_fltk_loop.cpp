@@ -123,6 +123,9 @@ bool AttachToFltkLoop(const DBusLibrary &dbus, DBusConnection *connection)
         return false;
     }
     dbus.dbus_connection_set_dispatch_status_function(connection, DispatchStatusChanged, nullptr, nullptr);
+    // What was read before the loop took the connection (a reply waited for) is dispatched too:
+    // libdbus tells only a change of the status, which that data set already.
+    Fl::add_timeout(0.0, Dispatch, connection);
     return true;
 }
 

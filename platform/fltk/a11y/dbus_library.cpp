@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <string_view>
+
 namespace fltkhost {
 
 namespace {
@@ -31,6 +33,20 @@ const DBusLibrary *LoadDBusLibrary()
 {
     static const DBusLibrary library = Load();
     return library.dbus_connection_open_private != nullptr ? &library : nullptr;
+}
+
+bool NamesRunningBus(const char *address)
+{
+    if (address == nullptr || *address == '\0')
+        return false;
+    std::string_view rest(address);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(';');
+        if (rest.substr(0, end).starts_with("autolaunch:"))
+            return false;
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return true;
 }
 
 } // namespace fltkhost

@@ -33,6 +33,7 @@ namespace fltkhost {
     X(dbus_pending_call_steal_reply)                                                                                   \
     X(dbus_pending_call_cancel)                                                                                        \
     X(dbus_pending_call_unref)                                                                                         \
+    X(dbus_pending_call_block)                                                                                         \
     X(dbus_bus_add_match)                                                                                              \
     X(dbus_message_new_method_call)                                                                                    \
     X(dbus_message_append_args)                                                                                        \
@@ -46,6 +47,10 @@ namespace fltkhost {
     X(dbus_message_iter_get_arg_type)                                                                                  \
     X(dbus_message_iter_recurse)                                                                                       \
     X(dbus_message_iter_get_basic)                                                                                     \
+    X(dbus_message_iter_init_append)                                                                                   \
+    X(dbus_message_iter_open_container)                                                                                \
+    X(dbus_message_iter_append_basic)                                                                                  \
+    X(dbus_message_iter_close_container)                                                                               \
     X(dbus_message_iter_next)
 
 struct DBusLibrary {
@@ -58,6 +63,10 @@ struct DBusLibrary {
 // Loads libdbus on the first call and never unloads it (a library loaded later, such as the
 // accessibility bridge, shares it). Returns nullptr when it is not installed or lacks a function.
 const DBusLibrary *LoadDBusLibrary();
+
+// Whether a session bus's address names a bus that runs: an address is a list of alternatives
+// tried in turn, and "autolaunch:" would start a bus.
+bool NamesRunningBus(const char *address);
 
 } // namespace fltkhost
 

@@ -5,7 +5,9 @@
 // GoogleTest first: Xlib's headers define macros (None, Bool) that its names collide with.
 #include <gtest/gtest.h>
 
+#include "platform/fltk/a11y/dbus_library.h"
 #include "platform/fltk/dialog_window.h"
+#include "platform/fltk/portal_appearance.h"
 #include "platform/fltk/x11/layout_dpi.h"
 #include "platform/fltk/x11/wm/activation.h"
 #include "platform/fltk/x11/wm/placement.h"
@@ -29,9 +31,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +75,7 @@ struct Settings {
             bytes.push_back(static_cast<char>(value >> (8 * (msbFirst ? size - 1 - i : i))));
         return bytes;
     }
-    std::string Padded(const std::string &text) const { return text + std::string((4 - text.size() % 4) % 4, '\0'); }
+    static std::string Padded(const std::string &text) { return text + std::string((4 - text.size() % 4) % 4, '\0'); }
     std::string Header(std::uint64_t count) const
     {
         return std::string(1, msbFirst ? '\1' : '\0') + std::string(3, '\0') + Number(7, 4) + Number(count, 4);
@@ -128,6 +132,100 @@ TEST(XSettings, ThemeNameIsReadOrRefused)
     };
     for (const auto &[name, scheme] : themes)
         EXPECT_EQ(fltkhost::SchemeOfTheme(name), scheme) << name;
+}
+
+// The portal's answer to ReadAll, a{sa{sv}}: for each row, one namespace and one setting whose
+// value `append` writes (the variant itself, of whatever nesting and type).
+using AppendValue = std::function<void(DBusMessageIter *)>;
+
+AppendValue Variant(const char *signature, const AppendValue &inner)
+{
+    return [=](DBusMessageIter *to) {
+        DBusMessageIter variant;
+        dbus_message_iter_open_container(to, DBUS_TYPE_VARIANT, signature, &variant);
+        inner(&variant);
+        dbus_message_iter_close_container(to, &variant);
+    };
+}
+
+AppendValue Number(dbus_uint32_t value)
+{
+    return [=](DBusMessageIter *to) { dbus_message_iter_append_basic(to, DBUS_TYPE_UINT32, &value); };
+}
+
+fltkhost::PortalAppearance ReadAllAnswer(const char *space, const char *key, const AppendValue &value)
+{
+    DBusMessage *message = dbus_message_new_signal("/test", "test.Portal", "Answer");
+    DBusMessageIter arguments;
+    DBusMessageIter spaces;
+    DBusMessageIter spaceEntry;
+    DBusMessageIter settings;
+    DBusMessageIter setting;
+    dbus_message_iter_init_append(message, &arguments);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sa{sv}}", &spaces);
+    dbus_message_iter_open_container(&spaces, DBUS_TYPE_DICT_ENTRY, nullptr, &spaceEntry);
+    dbus_message_iter_append_basic(&spaceEntry, DBUS_TYPE_STRING, &space);
+    dbus_message_iter_open_container(&spaceEntry, DBUS_TYPE_ARRAY, "{sv}", &settings);
+    dbus_message_iter_open_container(&settings, DBUS_TYPE_DICT_ENTRY, nullptr, &setting);
+    dbus_message_iter_append_basic(&setting, DBUS_TYPE_STRING, &key);
+    value(&setting);
+    dbus_message_iter_close_container(&settings, &setting);
+    dbus_message_iter_close_container(&spaceEntry, &settings);
+    dbus_message_iter_close_container(&spaces, &spaceEntry);
+    dbus_message_iter_close_container(&arguments, &spaces);
+    fltkhost::PortalAppearance appearance;
+    DBusMessageIter read;
+    if (dbus_message_iter_init(message, &read) != 0)
+        fltkhost::TakeAppearanceSettings(*fltkhost::LoadDBusLibrary(), &read, appearance);
+    dbus_message_unref(message);
+    return appearance;
+}
+
+TEST(PortalAppearance, StatedPreferencesAreTakenAndTheRestRefused)
+{
+    ASSERT_NE(fltkhost::LoadDBusLibrary(), nullptr);
+    constexpr const char *kAppearance = "org.freedesktop.appearance";
+    constexpr auto none = std::nullopt;
+    const AppendValue text = [](DBusMessageIter *to) {
+        const char *one = "1";
+        dbus_message_iter_append_basic(to, DBUS_TYPE_STRING, &one);
+    };
+    const AppendValue accent = [](DBusMessageIter *to) {
+        DBusMessageIter rgb;
+        dbus_message_iter_open_container(to, DBUS_TYPE_STRUCT, nullptr, &rgb);
+        for (const double c : {0.2, 0.5, std::nan("")})
+            dbus_message_iter_append_basic(&rgb, DBUS_TYPE_DOUBLE, &c);
+        dbus_message_iter_close_container(to, &rgb);
+    };
+    const struct {
+        const char *name;
+        const char *space;
+        const char *key;
+        AppendValue value;
+        fltkhost::PortalAppearance expected;
+    } rows[] = {
+        {"prefer dark", kAppearance, "color-scheme", Variant("u", Number(1)), {true, none}},
+        {"prefer light", kAppearance, "color-scheme", Variant("u", Number(2)), {false, none}},
+        {"no preference", kAppearance, "color-scheme", Variant("u", Number(0)), {none, none}},
+        {"a scheme it does not know", kAppearance, "color-scheme", Variant("u", Number(7)), {none, none}},
+        {"higher contrast", kAppearance, "contrast", Variant("u", Number(1)), {none, true}},
+        {"a contrast it does not know", kAppearance, "contrast", Variant("u", Number(9)), {none, none}},
+        {"a variant in a variant, as Read hands it",
+         kAppearance,
+         "color-scheme",
+         Variant("v", Variant("u", Number(1))),
+         {true, none}},
+        {"three variants deep",
+         kAppearance,
+         "color-scheme",
+         Variant("v", Variant("v", Variant("u", Number(1)))),
+         {none, none}},
+        {"a string", kAppearance, "color-scheme", Variant("s", text), {none, none}},
+        {"another namespace", "org.gnome.desktop.interface", "color-scheme", Variant("u", Number(1)), {none, none}},
+        {"an accent colour with NaN in it", kAppearance, "accent-color", Variant("(ddd)", accent), {none, none}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ReadAllAnswer(row.space, row.key, row.value), row.expected) << row.name;
 }
 
 TEST(LayoutDpi, IsXftDpiWhereXftFindsIt)
@@ -515,9 +613,9 @@ struct FallbackCase {
     bool asked;
     std::chrono::milliseconds leastWait; // from the request to giving up
     std::chrono::milliseconds mostWait;
-    std::vector<long> workArea{};                   // the root window's _NET_WORKAREA, where set
-    std::optional<fltkhost::PixelRect> monitor{};   // a monitor set, with the pointer in it
-    std::optional<fltkhost::PixelRect> centredIn{}; // else in the work area that FLTK finds
+    std::vector<long> workArea;                   // the root window's _NET_WORKAREA, where set
+    std::optional<fltkhost::PixelRect> monitor;   // a monitor set, with the pointer in it
+    std::optional<fltkhost::PixelRect> centredIn; // else in the work area that FLTK finds
 };
 
 void PrintTo(const FallbackCase &param, std::ostream *out)
@@ -569,28 +667,30 @@ TEST_P(Fallback, ClientAreaIsCentredWithoutTheFramesExtents)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(FltkHost, Fallback,
-                         testing::Values(FallbackCase{"NoWindowManager", false, false, 0ms, 0ms},
-                                         FallbackCase{"SilentWindowManager", true, true, fltkhost::kFrameExtentsWait,
-                                                      500ms},
-                                         // Too small to hold the window: the screen holds it.
-                                         FallbackCase{"WorkAreaInTheCorner",
-                                                      false,
-                                                      false,
-                                                      0ms,
-                                                      0ms,
-                                                      {1270, 1014, 10, 10},
-                                                      std::nullopt,
-                                                      fltkhost::PixelRect{0, 0, 1280, 1024}},
-                                         FallbackCase{"MonitorInTheCorner",
-                                                      false,
-                                                      false,
-                                                      0ms,
-                                                      0ms,
-                                                      {},
-                                                      fltkhost::PixelRect{1270, 1014, 200, 100},
-                                                      fltkhost::PixelRect{0, 0, 1280, 1024}}),
-                         [](const testing::TestParamInfo<FallbackCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    FltkHost, Fallback,
+    testing::Values(
+        FallbackCase{"NoWindowManager", false, false, 0ms, 0ms, {}, std::nullopt, std::nullopt},
+        FallbackCase{
+            "SilentWindowManager", true, true, fltkhost::kFrameExtentsWait, 500ms, {}, std::nullopt, std::nullopt},
+        // Too small to hold the window: the screen holds it.
+        FallbackCase{"WorkAreaInTheCorner",
+                     false,
+                     false,
+                     0ms,
+                     0ms,
+                     {1270, 1014, 10, 10},
+                     std::nullopt,
+                     fltkhost::PixelRect{0, 0, 1280, 1024}},
+        FallbackCase{"MonitorInTheCorner",
+                     false,
+                     false,
+                     0ms,
+                     0ms,
+                     {},
+                     fltkhost::PixelRect{1270, 1014, 200, 100},
+                     fltkhost::PixelRect{0, 0, 1280, 1024}}),
+    [](const testing::TestParamInfo<FallbackCase> &info) { return info.param.name; });
 
 // A window manager that does no more than tell a frame, on a connection and a thread of its own:
 // it answers _NET_REQUEST_FRAME_EXTENTS after `answersAfter` with `told` (or never), as openbox
