@@ -6,7 +6,9 @@
 #     tools/screenshot-linux.sh OUTPUT.png [PROGRAM TITLE]
 #
 # PROGRAM and TITLE (default: build/linux/zahlix and Zahlix) take another program's window, e.g.
-# build/linux/tests/bench/linux/bare_window Bare. Needs openbox, xdotool and ImageMagick.
+# build/linux/tests/bench/linux/bare_window Bare. With ZAHLIX_THEME set, a settings manager serves
+# that GTK theme's name first (tools/xsettings_owner.py): Adwaita-dark, HighContrast. Needs
+# openbox, xdotool, ImageMagick and python3-xlib.
 set -eu
 [ $# -eq 1 ] || [ $# -eq 3 ] || { echo "usage: tools/screenshot-linux.sh OUTPUT.png [PROGRAM TITLE]" >&2; exit 2; }
 output=$(realpath "$1")
@@ -19,8 +21,10 @@ cmake --build --preset linux --target zahlix bare_window >/dev/null
 export DISPLAY=:76
 desktop=$(mktemp --suffix=.png)
 app=""
+owner=""
 cleanup() {
     [ -z "$app" ] || kill "$app" 2>/dev/null || true
+    [ -z "$owner" ] || kill "$owner" 2>/dev/null || true
     sh tests/x-display.sh stop "$DISPLAY"
     rm -f "$desktop"
 }
@@ -28,6 +32,18 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 # openbox draws the caption and the close box.
 sh tests/x-display.sh start "$DISPLAY" wm
+if [ -n "${ZAHLIX_THEME:-}" ]; then
+    ready=$(mktemp)
+    /usr/bin/python3 tools/xsettings_owner.py "$ZAHLIX_THEME" >"$ready" &
+    owner=$!
+    tries=0
+    until grep -q ready "$ready"; do
+        tries=$((tries + 1))
+        [ $tries -le 50 ] || { echo "screenshot-linux.sh: no settings manager within 5 s" >&2; exit 1; }
+        sleep 0.1
+    done
+    rm -f "$ready"
+fi
 
 "$program" </dev/null >/dev/null 2>&1 &
 app=$!
