@@ -95,17 +95,6 @@ void StartPortal(void * /*data*/)
     g_portal.dbus->dbus_pending_call_unref(read);
 }
 
-// The next string argument, or nullptr.
-const char *NextString(const DBusLibrary &dbus, DBusMessageIter *arguments)
-{
-    if (dbus.dbus_message_iter_get_arg_type(arguments) != DBUS_TYPE_STRING)
-        return nullptr;
-    const char *text = nullptr;
-    dbus.dbus_message_iter_get_basic(arguments, static_cast<void *>(&text));
-    dbus.dbus_message_iter_next(arguments);
-    return text;
-}
-
 // The session bus went away: there is nothing left to follow.
 void Close(void * /*data*/)
 {
@@ -148,8 +137,8 @@ DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, 
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-// Opens the connection, says hello (its reply is not waited for) and puts the matches in place
-// before the first read, so that no change between them is missed.
+// Opens the connection, greets the bus and puts the matches in place before the first read, so
+// that no change between them is missed.
 bool Connect(const char *address)
 {
     g_portal.dbus = LoadDBusLibrary();
@@ -162,12 +151,7 @@ bool Connect(const char *address)
     dbus.dbus_error_free(&error);
     if (g_portal.connection == nullptr)
         return false;
-    DBusMessage *hello =
-        dbus.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-    const bool said = hello != nullptr && dbus.dbus_connection_send(g_portal.connection, hello, nullptr) != 0;
-    if (hello != nullptr)
-        dbus.dbus_message_unref(hello);
-    if (!said || dbus.dbus_connection_add_filter(g_portal.connection, Filter, nullptr, nullptr) == 0)
+    if (!Greet(dbus, g_portal.connection, Filter))
         return false;
     dbus.dbus_bus_add_match(g_portal.connection,
                             "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"

@@ -164,17 +164,6 @@ void ReadStatus()
     dbus.dbus_message_unref(message);
 }
 
-// The next string argument, or nullptr.
-const char *NextString(const DBusLibrary &dbus, DBusMessageIter *arguments)
-{
-    if (dbus.dbus_message_iter_get_arg_type(arguments) != DBUS_TYPE_STRING)
-        return nullptr;
-    const char *text = nullptr;
-    dbus.dbus_message_iter_get_basic(arguments, static_cast<void *>(&text));
-    dbus.dbus_message_iter_next(arguments);
-    return text;
-}
-
 DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, void * /*data*/)
 {
     const DBusLibrary &dbus = *g_watch.dbus;
@@ -207,18 +196,11 @@ DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, 
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-// Hello must be the first message on a bus; its reply is not waited for. The matches are in
-// place before the first read, so that no change between them is missed.
+// The matches are in place before the first read, so that no change between them is missed.
 bool Follow()
 {
     const DBusLibrary &dbus = *g_watch.dbus;
-    DBusMessage *hello =
-        dbus.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-    if (hello == nullptr)
-        return false;
-    const bool sent = dbus.dbus_connection_send(g_watch.connection, hello, nullptr) != 0;
-    dbus.dbus_message_unref(hello);
-    if (!sent || dbus.dbus_connection_add_filter(g_watch.connection, Filter, nullptr, nullptr) == 0)
+    if (!Greet(dbus, g_watch.connection, Filter))
         return false;
     // Without an error to fill in, adding a match does not wait for the bus's answer.
     dbus.dbus_bus_add_match(g_watch.connection,

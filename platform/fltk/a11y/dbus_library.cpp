@@ -35,6 +35,27 @@ const DBusLibrary *LoadDBusLibrary()
     return library.dbus_connection_open_private != nullptr ? &library : nullptr;
 }
 
+bool Greet(const DBusLibrary &dbus, DBusConnection *connection, DBusHandleMessageFunction filter)
+{
+    DBusMessage *hello =
+        dbus.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    if (hello == nullptr)
+        return false;
+    const bool sent = dbus.dbus_connection_send(connection, hello, nullptr) != 0;
+    dbus.dbus_message_unref(hello);
+    return sent && dbus.dbus_connection_add_filter(connection, filter, nullptr, nullptr) != 0;
+}
+
+const char *NextString(const DBusLibrary &dbus, DBusMessageIter *arguments)
+{
+    if (dbus.dbus_message_iter_get_arg_type(arguments) != DBUS_TYPE_STRING)
+        return nullptr;
+    const char *text = nullptr;
+    dbus.dbus_message_iter_get_basic(arguments, static_cast<void *>(&text));
+    dbus.dbus_message_iter_next(arguments);
+    return text;
+}
+
 bool NamesRunningBus(const char *address)
 {
     if (address == nullptr || *address == '\0')

@@ -64,6 +64,13 @@ struct DBusLibrary {
 // accessibility bridge, shares it). Returns nullptr when it is not installed or lacks a function.
 const DBusLibrary *LoadDBusLibrary();
 
+// Says Hello, which must be the first message on a bus (its reply is not waited for), and gives
+// the connection's messages to `filter`. False where libdbus is out of memory.
+bool Greet(const DBusLibrary &dbus, DBusConnection *connection, DBusHandleMessageFunction filter);
+
+// The next argument where it is a string, or nullptr.
+const char *NextString(const DBusLibrary &dbus, DBusMessageIter *arguments);
+
 // Whether a session bus's address names a bus that runs: an address is a list of alternatives
 // tried in turn, and "autolaunch:" would start a bus.
 bool NamesRunningBus(const char *address);
