@@ -148,7 +148,7 @@ void TopLevelWindow::KeepAbove()
     }
 }
 
-void TopLevelWindow::ThemeVariant(bool dark)
+void TopLevelWindow::ThemeVariant(bool dark) const
 {
     if (dark)
         SetBytes(fl_display, m_xid, XAtom("_GTK_THEME_VARIANT"), XAtom("UTF8_STRING"), "dark");

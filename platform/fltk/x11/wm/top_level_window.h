@@ -70,7 +70,7 @@ public:
 
     // Tells window managers that draw the frame by it (as GTK 3 tells them) whether the window is
     // dark (_GTK_THEME_VARIANT "dark").
-    void ThemeVariant(bool dark);
+    void ThemeVariant(bool dark) const;
 
     // Starts refusing maximising, which Show does once the window is mapped.
     void RefuseMaximising() { m_watched.window = m_xid; }
