@@ -98,11 +98,7 @@ void StartPortal(void * /*data*/)
 // The session bus went away: there is nothing left to follow.
 void Close(void * /*data*/)
 {
-    const DBusLibrary &dbus = *g_portal.dbus;
-    DetachFromFltkLoop(dbus, g_portal.connection);
-    dbus.dbus_connection_close(g_portal.connection);
-    dbus.dbus_connection_unref(g_portal.connection);
-    g_portal.connection = nullptr;
+    CloseConnection(*g_portal.dbus, g_portal.connection);
 }
 
 DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, void * /*data*/)
@@ -225,8 +221,13 @@ void FollowPortalAppearance(std::function<void(const PortalAppearance &)> change
     if (std::exchange(started, true) || !g_portal.changed)
         return;
     const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!NamesRunningBus(address) || !Connect(address))
+    if (!NamesRunningBus(address))
         return;
+    if (!Connect(address)) {
+        if (g_portal.dbus != nullptr)
+            CloseConnection(*g_portal.dbus, g_portal.connection);
+        return;
+    }
     const DBusLibrary &dbus = *g_portal.dbus;
     DBusPendingCall *read = AskPortal(false, kFirstReadWait);
     if (read != nullptr) {

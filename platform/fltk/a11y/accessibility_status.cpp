@@ -46,12 +46,7 @@ void Close()
         dbus.dbus_pending_call_unref(g_watch.read);
         g_watch.read = nullptr;
     }
-    if (g_watch.connection != nullptr) {
-        DetachFromFltkLoop(dbus, g_watch.connection);
-        dbus.dbus_connection_close(g_watch.connection);
-        dbus.dbus_connection_unref(g_watch.connection);
-        g_watch.connection = nullptr;
-    }
+    CloseConnection(dbus, g_watch.connection);
 }
 
 void CloseLater(void * /*data*/)

@@ -138,4 +138,14 @@ void DetachFromFltkLoop(const DBusLibrary &dbus, DBusConnection *connection)
     Fl::remove_timeout(Dispatch, connection);
 }
 
+void CloseConnection(const DBusLibrary &dbus, DBusConnection *&connection)
+{
+    if (connection == nullptr)
+        return;
+    DetachFromFltkLoop(dbus, connection);
+    dbus.dbus_connection_close(connection);
+    dbus.dbus_connection_unref(connection);
+    connection = nullptr;
+}
+
 } // namespace fltkhost

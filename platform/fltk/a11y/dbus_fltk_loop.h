@@ -16,6 +16,9 @@ bool AttachToFltkLoop(const DBusLibrary &dbus, DBusConnection *connection);
 // Call it before the connection is closed.
 void DetachFromFltkLoop(const DBusLibrary &dbus, DBusConnection *connection);
 
+// Detaches the connection from FLTK's loop, closes it and lets it go; nothing where it is null.
+void CloseConnection(const DBusLibrary &dbus, DBusConnection *&connection);
+
 } // namespace fltkhost
 
 #endif
