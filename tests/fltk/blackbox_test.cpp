@@ -278,9 +278,14 @@ TEST_F(Blackbox, WindowIsTitledFixedFrameCentredAboveOthersWithTheIcons)
     EXPECT_TRUE(centred) << "twice the frame's offset from the centre: " << dx << ", " << dy;
 
     // _NET_WM_ICON: for each image its width, height, then ARGB pixels, top row first: the
-    // picture drawn for each size that window lists draw, and the largest enlarged for 128.
-    const auto icon = Cardinals(m_display, m_window, "_NET_WM_ICON", XA_CARDINAL);
+    // picture drawn for each size that window lists draw, and the largest enlarged for 128. The
+    // enlargements come once the window shows, which may be after it was centred.
     const std::pair<std::size_t, int> images[] = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 64}};
+    std::vector<unsigned long> icon;
+    WaitFor([&] {
+        icon = Cardinals(m_display, m_window, "_NET_WM_ICON", XA_CARDINAL);
+        return icon.size() >= 2 + 128 * 128;
+    });
     std::size_t at = 0;
     for (const auto &[size, picture] : images) {
         const auto rows = ReadIconText(picture);

@@ -38,10 +38,14 @@ const IconImage *ImageFor(const IconPixels &icon, int size)
     return best != nullptr && WellFormed(icon, *best) ? best : nullptr;
 }
 
-// Replaces the window's _NET_WM_ICON with the icon's images of these sizes.
+// Replaces the window's _NET_WM_ICON with the icon's images of these sizes, in one request, so
+// that a window manager or panel that reads it on the change never reads part of the list.
 void SetIcon(Window window, const IconPixels &icon, std::span<const int> sizes)
 {
-    std::vector<unsigned long> buffer(2048);
+    std::size_t items = 0;
+    for (const int size : sizes)
+        items += 2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    std::vector<unsigned long> buffer(items);
     bool append = false;
     NetWmIcon(icon, sizes, buffer, [&](std::span<const unsigned long> items) {
         // Xlib takes 32-bit items as longs; an ARGB value keeps its bits.
