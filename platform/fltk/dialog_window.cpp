@@ -105,7 +105,23 @@ public:
             (this->position() != position || this->mark() != mark))
             copy(0);
         AccessibleCaretMoved(m_control);
+        // The frame shows where the focus is when an accent draws it.
+        if ((event == FL_FOCUS || event == FL_UNFOCUS) && FocusFrameColour())
+            redraw();
         return handled;
+    }
+
+    // The focused field's frame in the desktop's accent, where it gives one: both of the frame's
+    // rings, in the place of the engraving.
+    void draw() override
+    {
+        Fl_Input::draw();
+        const std::optional<Fl_Color> frame = FocusFrameColour();
+        if (!frame || Fl::focus() != this)
+            return;
+        fl_color(*frame);
+        fl_rect(x(), y(), w(), h());
+        fl_rect(x() + 1, y() + 1, w() - 2, h() - 2);
     }
 
 private:
@@ -205,7 +221,7 @@ DialogWindow::~DialogWindow()
 void DialogWindow::ShowScheme()
 {
     const ColourScheme scheme = CombinedScheme(m_portal, m_themeScheme);
-    UseColours(scheme);
+    UseColours(scheme, m_portal.accent);
     m_topLevel.ThemeVariant(scheme == ColourScheme::Dark || scheme == ColourScheme::HighContrastDark);
     redraw();
 }

@@ -6,24 +6,36 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <utility>
 
 namespace fltkhost {
 
 namespace {
 
-// FLTK keeps the item that its menu highlights to itself, but it draws that item's label in the
-// selection's contrast colour, and only while it is highlighted: the labels of the open menu are
-// drawn here, as FLTK's own plain labels are, and their colour tells which item is highlighted.
+// FLTK keeps the item that its menu highlights to itself, but it draws a box under that item's
+// label, and only while it is highlighted, just before the label: the box and the labels of the
+// open menu are drawn here, and a label drawn right after the box is the highlighted item's.
 // The news goes out once the menu window is drawn, so that a move is one change, not a step
 // through "none".
 constexpr auto kItemLabel = static_cast<Fl_Labeltype>(FL_FREE_LABELTYPE);
+constexpr auto kHighlight = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE);
 const Fl_Menu_Item *g_openItems; // while the menu is open
+bool g_highlightDrawn = false;   // since the last label
 int g_drawnHighlight = -1;       // as the last drawing showed it
 int g_toldHighlight = -1;        // as the bridge last heard it
+
+// The highlight, always in the selection's colour: FLTK would draw it white where that colour
+// stands out too little from the menu's face by its rule, as a desktop's accent may.
+void DrawHighlight(int x, int y, int w, int h, Fl_Color /*colour*/)
+{
+    fl_draw_box(FL_FLAT_BOX, x, y, w, h, FL_SELECTION_COLOR);
+    g_highlightDrawn = true;
+}
 
 void TellHighlight(void * /*data*/)
 {
@@ -36,8 +48,10 @@ void TellHighlight(void * /*data*/)
 
 void DrawItemLabel(const Fl_Label *label, int x, int y, int w, int h, Fl_Align align)
 {
+    const bool highlighted = std::exchange(g_highlightDrawn, false);
     fl_font(label->font, label->size);
-    fl_color(label->color);
+    // On the highlight, as selected text is drawn in a field.
+    fl_color(highlighted ? fl_contrast(FL_FOREGROUND_COLOR, FL_SELECTION_COLOR) : label->color);
     fl_draw(label->value, x, y, w, h, align, label->image);
     if (g_openItems == nullptr)
         return;
@@ -49,8 +63,6 @@ void DrawItemLabel(const Fl_Label *label, int x, int y, int w, int h, Fl_Align a
     }
     if (item->label() == nullptr)
         return;
-    const Fl_Color plain = item->active() != 0 ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR);
-    const bool highlighted = label->color != plain;
     if (highlighted)
         g_drawnHighlight = index;
     else if (g_drawnHighlight == index)
@@ -137,11 +149,20 @@ void ShowEditMenu(HWND control, Fl_Input &input, int x, int y)
         Fl_Menu_Item{nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     };
     Fl::set_labeltype(kItemLabel, DrawItemLabel, MeasureItemLabel);
+    Fl::set_boxtype(kHighlight, DrawHighlight, 0, 0, 0, 0);
+    // The menu takes its look from a menu widget: the one here is never shown and lies in no
+    // window, so that the menu opens where it is asked to.
+    Fl_Group *const current = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    Fl_Menu_Button look(0, 0, 0, 0);
+    Fl_Group::current(current);
+    look.down_box(kHighlight);
     AccessibleMenuOpened(control, items, x, y);
     g_openItems = items;
     g_drawnHighlight = -1;
     g_toldHighlight = -1;
-    const Fl_Menu_Item *chosen = items->popup(x, y);
+    g_highlightDrawn = false;
+    const Fl_Menu_Item *chosen = items->popup(x, y, nullptr, nullptr, &look);
     g_openItems = nullptr;
     Fl::remove_idle(TellHighlight);
     AccessibleMenuClosed();

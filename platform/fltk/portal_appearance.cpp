@@ -9,6 +9,7 @@
 
 #include <FL/Fl.H>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -160,19 +161,49 @@ bool Connect(const char *address)
     return true;
 }
 
-// A number in a variant, or in a variant in a variant; nothing from any other value.
-std::optional<std::uint32_t> Number(const DBusLibrary &dbus, DBusMessageIter *value)
+// A setting's value: what a variant holds, or a variant in a variant, as Read hands it.
+DBusMessageIter Unwrapped(const DBusLibrary &dbus, DBusMessageIter value)
 {
-    DBusMessageIter inner;
-    for (int depth = 0; depth < 2 && dbus.dbus_message_iter_get_arg_type(value) == DBUS_TYPE_VARIANT; ++depth) {
-        dbus.dbus_message_iter_recurse(value, &inner);
-        value = &inner;
+    for (int depth = 0; depth < 2 && dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_VARIANT; ++depth) {
+        DBusMessageIter inner;
+        dbus.dbus_message_iter_recurse(&value, &inner);
+        value = inner;
     }
-    if (dbus.dbus_message_iter_get_arg_type(value) != DBUS_TYPE_UINT32)
+    return value;
+}
+
+// A number; nothing from any other value.
+std::optional<std::uint32_t> Number(const DBusLibrary &dbus, DBusMessageIter value)
+{
+    if (dbus.dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_UINT32)
         return std::nullopt;
     dbus_uint32_t number = 0;
-    dbus.dbus_message_iter_get_basic(value, static_cast<void *>(&number));
+    dbus.dbus_message_iter_get_basic(&value, static_cast<void *>(&number));
     return number;
+}
+
+// A colour of three doubles in 0..1, (ddd), as 0xRRGGBB00; nothing from a part outside 0..1 (NaN
+// included), a part of another type, or a structure of another length.
+std::optional<unsigned> Colour(const DBusLibrary &dbus, DBusMessageIter value)
+{
+    if (dbus.dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_STRUCT)
+        return std::nullopt;
+    DBusMessageIter part;
+    dbus.dbus_message_iter_recurse(&value, &part);
+    unsigned rgb = 0;
+    for (int i = 0; i < 3; ++i) {
+        double level = 0;
+        if (dbus.dbus_message_iter_get_arg_type(&part) != DBUS_TYPE_DOUBLE)
+            return std::nullopt;
+        dbus.dbus_message_iter_get_basic(&part, static_cast<void *>(&level));
+        if (!(level >= 0.0 && level <= 1.0))
+            return std::nullopt;
+        rgb = rgb << 8U | static_cast<unsigned>(std::lround(level * 255));
+        dbus.dbus_message_iter_next(&part);
+    }
+    if (dbus.dbus_message_iter_get_arg_type(&part) != DBUS_TYPE_INVALID)
+        return std::nullopt;
+    return rgb << 8U;
 }
 
 } // namespace
@@ -182,11 +213,15 @@ void TakeAppearanceSetting(const DBusLibrary &dbus, const char *key, DBusMessage
 {
     if (dbus.dbus_message_iter_get_arg_type(value) != DBUS_TYPE_VARIANT)
         return;
-    const std::optional<std::uint32_t> number = Number(dbus, value);
-    if (std::strcmp(key, "color-scheme") == 0)
+    const DBusMessageIter setting = Unwrapped(dbus, *value);
+    if (std::strcmp(key, "color-scheme") == 0) {
+        const std::optional<std::uint32_t> number = Number(dbus, setting);
         appearance.dark = number == 1U ? std::optional(true) : number == 2U ? std::optional(false) : std::nullopt;
-    else if (std::strcmp(key, "contrast") == 0)
-        appearance.highContrast = number == 1U ? std::optional(true) : std::nullopt;
+    } else if (std::strcmp(key, "contrast") == 0) {
+        appearance.highContrast = Number(dbus, setting) == 1U ? std::optional(true) : std::nullopt;
+    } else if (std::strcmp(key, "accent-color") == 0) {
+        appearance.accent = Colour(dbus, setting);
+    }
 }
 
 void TakeAppearanceSettings(const DBusLibrary &dbus, DBusMessageIter *namespaces, PortalAppearance &appearance)

@@ -15,11 +15,14 @@ namespace fltkhost {
 struct DBusLibrary;
 
 // What the portal says, each where it states a preference: color-scheme 1 (prefer dark) or 2
-// (prefer light), contrast 1 (higher). Its "no preference" (0) and values that it does not know
-// state nothing, as the portal's interface asks of unknown values.
+// (prefer light), contrast 1 (higher), accent-color as red, green and blue in 0..1 (kept as
+// 0xRRGGBB00, as FLTK's colour map holds a colour). Its "no preference" (0) and values that it
+// does not know state nothing, as the portal's interface asks of unknown values; an accent with a
+// part outside 0..1 is no accent.
 struct PortalAppearance {
     std::optional<bool> dark;
     std::optional<bool> highContrast;
+    std::optional<unsigned> accent;
     bool operator==(const PortalAppearance &) const = default;
 };
 

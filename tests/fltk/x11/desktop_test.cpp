@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fltk/a11y/dbus_library.h"
+#include "platform/fltk/colours.h"
 #include "platform/fltk/dialog_window.h"
 #include "platform/fltk/portal_appearance.h"
 #include "platform/fltk/x11/layout_dpi.h"
@@ -29,6 +30,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -190,13 +192,17 @@ TEST(PortalAppearance, StatedPreferencesAreTakenAndTheRestRefused)
         const char *one = "1";
         dbus_message_iter_append_basic(to, DBUS_TYPE_STRING, &one);
     };
-    const AppendValue accent = [](DBusMessageIter *to) {
-        DBusMessageIter rgb;
-        dbus_message_iter_open_container(to, DBUS_TYPE_STRUCT, nullptr, &rgb);
-        for (const double c : {0.2, 0.5, std::nan("")})
-            dbus_message_iter_append_basic(&rgb, DBUS_TYPE_DOUBLE, &c);
-        dbus_message_iter_close_container(to, &rgb);
+    // An accent colour's structure of doubles, (ddd) where it has three.
+    const auto accent = [](const std::vector<double> &parts) {
+        return [=](DBusMessageIter *to) {
+            DBusMessageIter rgb;
+            dbus_message_iter_open_container(to, DBUS_TYPE_STRUCT, nullptr, &rgb);
+            for (const double c : parts)
+                dbus_message_iter_append_basic(&rgb, DBUS_TYPE_DOUBLE, &c);
+            dbus_message_iter_close_container(to, &rgb);
+        };
     };
+    const double nan = std::nan("");
     const struct {
         const char *name;
         const char *space;
@@ -204,28 +210,124 @@ TEST(PortalAppearance, StatedPreferencesAreTakenAndTheRestRefused)
         AppendValue value;
         fltkhost::PortalAppearance expected;
     } rows[] = {
-        {"prefer dark", kAppearance, "color-scheme", Variant("u", Number(1)), {true, none}},
-        {"prefer light", kAppearance, "color-scheme", Variant("u", Number(2)), {false, none}},
-        {"no preference", kAppearance, "color-scheme", Variant("u", Number(0)), {none, none}},
-        {"a scheme it does not know", kAppearance, "color-scheme", Variant("u", Number(7)), {none, none}},
-        {"higher contrast", kAppearance, "contrast", Variant("u", Number(1)), {none, true}},
-        {"a contrast it does not know", kAppearance, "contrast", Variant("u", Number(9)), {none, none}},
+        {"prefer dark", kAppearance, "color-scheme", Variant("u", Number(1)), {true, none, none}},
+        {"prefer light", kAppearance, "color-scheme", Variant("u", Number(2)), {false, none, none}},
+        {"no preference", kAppearance, "color-scheme", Variant("u", Number(0)), {none, none, none}},
+        {"a scheme it does not know", kAppearance, "color-scheme", Variant("u", Number(7)), {none, none, none}},
+        {"higher contrast", kAppearance, "contrast", Variant("u", Number(1)), {none, true, none}},
+        {"a contrast it does not know", kAppearance, "contrast", Variant("u", Number(9)), {none, none, none}},
         {"a variant in a variant, as Read hands it",
          kAppearance,
          "color-scheme",
          Variant("v", Variant("u", Number(1))),
-         {true, none}},
+         {true, none, none}},
         {"three variants deep",
          kAppearance,
          "color-scheme",
          Variant("v", Variant("v", Variant("u", Number(1)))),
-         {none, none}},
-        {"a string", kAppearance, "color-scheme", Variant("s", text), {none, none}},
-        {"another namespace", "org.gnome.desktop.interface", "color-scheme", Variant("u", Number(1)), {none, none}},
-        {"an accent colour with NaN in it", kAppearance, "accent-color", Variant("(ddd)", accent), {none, none}},
+         {none, none, none}},
+        {"a string", kAppearance, "color-scheme", Variant("s", text), {none, none, none}},
+        {"another namespace",
+         "org.gnome.desktop.interface",
+         "color-scheme",
+         Variant("u", Number(1)),
+         {none, none, none}},
+        {"GNOME's blue accent",
+         kAppearance,
+         "accent-color",
+         Variant("(ddd)", accent({0.208, 0.518, 0.894})),
+         {none, none, 0x3584e400U}},
+        {"an accent in a variant in a variant",
+         kAppearance,
+         "accent-color",
+         Variant("v", Variant("(ddd)", accent({1, 0, 0.5}))),
+         {none, none, 0xff008000U}},
+        {"an accent with NaN in it",
+         kAppearance,
+         "accent-color",
+         Variant("(ddd)", accent({0.2, 0.5, nan})),
+         {none, none, none}},
+        {"an accent below 0",
+         kAppearance,
+         "accent-color",
+         Variant("(ddd)", accent({-1, 0.5, 0.5})),
+         {none, none, none}},
+        {"an accent above 1", kAppearance, "accent-color", Variant("(ddd)", accent({0.5, 2, 0.5})), {none, none, none}},
+        {"an accent of two parts",
+         kAppearance,
+         "accent-color",
+         Variant("(dd)", accent({0.5, 0.5})),
+         {none, none, none}},
+        {"an accent of four parts",
+         kAppearance,
+         "accent-color",
+         Variant("(dddd)", accent({0.5, 0.5, 0.5, 0.5})),
+         {none, none, none}},
+        {"an accent as a number", kAppearance, "accent-color", Variant("u", Number(0x3584e4)), {none, none, none}},
     };
     for (const auto &row : rows)
         EXPECT_EQ(ReadAllAnswer(row.space, row.key, row.value), row.expected) << row.name;
+}
+
+// GNOME's accent colours on the light and the dark face: the text that FLTK draws on the
+// selection stands at 4.5:1 and the focused field's frame at 3:1, the accent changed only where
+// it must be. The light scheme with no accent leaves FLTK's colour map as it found it, high
+// contrast keeps its own selection, and the light map comes back after an accent.
+TEST(AccentColours, StandOutAsAskedAndLightStaysFltksOwn)
+{
+    constexpr unsigned kLightText = 0x00000000U;
+    constexpr unsigned kLightFace = 0xc0c0c000U;
+    constexpr unsigned kDarkText = 0xeeeeee00U;
+    constexpr unsigned kDarkFace = 0x35353500U;
+    const struct {
+        const char *name;
+        unsigned accent, text, face;
+        bool selectionKept;
+    } rows[] = {
+        {"blue on light", 0x3584e400U, kLightText, kLightFace, true}, // black on it, 5.6:1
+        {"blue on dark", 0x3584e400U, kDarkText, kDarkFace, false},   // FLTK keeps #eeeeee on it, 3.3:1
+        {"teal on dark", 0x2190a400U, kDarkText, kDarkFace, false},
+        {"green on light", 0x3a944a00U, kLightText, kLightFace, true},
+        {"yellow on dark", 0xc8880000U, kDarkText, kDarkFace, true},
+        {"orange on light", 0xed5b0000U, kLightText, kLightFace, true},
+        {"red on dark", 0xe62d4200U, kDarkText, kDarkFace, false},
+        {"pink on light", 0xd5619900U, kLightText, kLightFace, true},
+        {"purple on light", 0x9141ac00U, kLightText, kLightFace, false}, // black on it, 3.6:1
+        {"slate on dark", 0x6f839600U, kDarkText, kDarkFace, false},
+        {"white on light", 0xffffff00U, kLightText, kLightFace, true},
+        {"black on dark", 0x00000000U, kDarkText, kDarkFace, true},
+    };
+    for (const auto &row : rows) {
+        const fltkhost::AccentColours colours = fltkhost::AccentColoursFor(row.accent, row.text, row.face);
+        const Fl_Color shown =
+            fl_contrast(row.text == 0 ? FL_BLACK : static_cast<Fl_Color>(row.text),
+                        colours.selection == 0 ? FL_BLACK : static_cast<Fl_Color>(colours.selection));
+        const unsigned text = (shown & 0xffffff00U) != 0 ? static_cast<unsigned>(shown) : Fl::get_color(shown);
+        EXPECT_GE(fltkhost::ContrastRatio(text, colours.selection), 4.5) << row.name;
+        EXPECT_GE(fltkhost::ContrastRatio(colours.frame, row.face), 3.0) << row.name;
+        EXPECT_EQ(colours.selection == row.accent, row.selectionKept) << row.name;
+    }
+
+    using enum fltkhost::ColourScheme;
+    std::array<unsigned, 256> fltks{};
+    const auto map = [] {
+        std::array<unsigned, 256> colours{};
+        for (unsigned i = 0; i < colours.size(); ++i)
+            colours[i] = Fl::get_color(static_cast<Fl_Color>(i));
+        return colours;
+    };
+    fltks = map();
+    fltkhost::UseColours(Light);
+    EXPECT_EQ(map(), fltks);
+    EXPECT_FALSE(fltkhost::FocusFrameColour());
+    fltkhost::UseColours(HighContrast, 0x3584e400U);
+    EXPECT_EQ(Fl::get_color(FL_SELECTION_COLOR), 0U);
+    EXPECT_FALSE(fltkhost::FocusFrameColour());
+    fltkhost::UseColours(Light, 0x3584e400U);
+    EXPECT_EQ(Fl::get_color(FL_SELECTION_COLOR), 0x3584e400U);
+    EXPECT_TRUE(fltkhost::FocusFrameColour());
+    fltkhost::UseColours(Light);
+    EXPECT_EQ(map(), fltks);
 }
 
 TEST(LayoutDpi, IsXftDpiWhereXftFindsIt)
