@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace fltkhost {
@@ -30,6 +31,7 @@ struct Portal {
     DBusConnection *connection = nullptr;
     std::function<void(const PortalAppearance &)> changed;
     PortalAppearance appearance;
+    std::string owner; // the portal's unique name on the bus, once it has answered
 };
 
 Portal g_portal;
@@ -48,6 +50,8 @@ void TakeAnswer(DBusMessage *reply)
     DBusMessageIter namespaces;
     if (reply != nullptr && dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
         dbus.dbus_message_iter_init(reply, &namespaces) != 0) {
+        const char *sender = dbus.dbus_message_get_sender(reply);
+        g_portal.owner = sender != nullptr ? sender : "";
         PortalAppearance appearance;
         TakeAppearanceSettings(dbus, &namespaces, appearance);
         Tell(appearance);
@@ -112,7 +116,10 @@ DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, 
     }
     if (dbus.dbus_message_iter_init(message, &arguments) == 0)
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-    if (dbus.dbus_message_is_signal(message, kSettings, "SettingChanged") != 0) {
+    // Only the portal's own changes: any client can send a signal of that name, to all or to
+    // this connection alone.
+    if (dbus.dbus_message_is_signal(message, kSettings, "SettingChanged") != 0 && !g_portal.owner.empty() &&
+        dbus.dbus_message_has_sender(message, g_portal.owner.c_str()) != 0) {
         const char *space = NextString(dbus, &arguments);
         const char *key = NextString(dbus, &arguments);
         if (space != nullptr && key != nullptr && std::strcmp(space, kAppearance) == 0) {
@@ -127,9 +134,11 @@ DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, 
         const char *name = NextString(dbus, &arguments);
         const char *oldOwner = NextString(dbus, &arguments);
         const char *newOwner = NextString(dbus, &arguments);
-        if (name != nullptr && oldOwner != nullptr && newOwner != nullptr && std::strcmp(name, kPortal) == 0 &&
-            *newOwner != '\0')
-            Fl::add_timeout(0.0, StartPortal);
+        if (name != nullptr && oldOwner != nullptr && newOwner != nullptr && std::strcmp(name, kPortal) == 0) {
+            g_portal.owner.clear(); // until the new owner answers
+            if (*newOwner != '\0')
+                Fl::add_timeout(0.0, StartPortal);
+        }
     }
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }

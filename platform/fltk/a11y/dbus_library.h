@@ -43,6 +43,7 @@ namespace fltkhost {
     X(dbus_message_is_signal)                                                                                          \
     X(dbus_message_has_path)                                                                                           \
     X(dbus_message_has_sender)                                                                                         \
+    X(dbus_message_get_sender)                                                                                         \
     X(dbus_message_iter_init)                                                                                          \
     X(dbus_message_iter_get_arg_type)                                                                                  \
     X(dbus_message_iter_recurse)                                                                                       \

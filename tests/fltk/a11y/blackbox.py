@@ -6,15 +6,19 @@ Runs inside a session whose accessibility is on (run_blackbox.sh), on the virtua
 DISPLAY with a window manager. Starts PROGRAM, hears it announce its dialog, finds the application
 "zahlix", checks its tree, edits the fields through EditableText, moves the focus with real Tab
 keys, hears and consumes real keys as a screen reader does, follows the context menu's highlight,
-sends calls that must be refused, and ends the program with Escape. Every check prints what it expected and found;
-the exit code is the number of failed checks (at most 100).
+sends calls that must be refused, and ends the program with Escape. A stand-in desktop portal on the
+session bus asks for the dark scheme and a blue accent, in which the menu must still be followed,
+and turns the desktop light and dark again while the program runs. Every check prints what it
+expected and found; the exit code is the number of failed checks (at most 100).
 """
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
 from gi.repository import Gio, GLib
+from Xlib import X, display as xdisplay
 
 PROGRAM = sys.argv[1]
 FAILURES = []
@@ -685,6 +689,60 @@ def check_menu(app, dialog, events):
     check("active" in states_of(dialog), "and the dialog is the active window again", states_of(dialog))
 
 
+def mean_grey(name):
+    """The mean grey level of the client area of the window with this name, 0 to 255."""
+    d = xdisplay.Display()
+    try:
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], capture_output=True, text=True)
+        window = d.create_resource_object("window", int(found.stdout.split()[0]))
+        size = window.get_geometry()
+        image = window.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF)
+        pixels = image.data
+        return sum(pixels[i] + pixels[i + 1] + pixels[i + 2] for i in range(0, len(pixels), 4)) / (len(pixels) / 4 * 3)
+    finally:
+        d.close()
+
+
+def check_scheme_change(dialog, events, portal):
+    """The desktop turning light and dark again while the program runs: the window follows within a
+    moment, not a forged change, the fields keep their text, the selection and the focus, and a
+    screen reader hears nothing of it."""
+    dec = dialog[0]
+    dec.queryEditableText().setTextContents("42")
+    dec.queryText().setSelection(0, 0, 2)
+    wait_until(lambda: "focused" in states_of(dec))
+    fields = [dialog[0], dialog[1], dialog[2]]
+    before = (texts(fields), dec.queryText().getSelection(0))
+    # A signal of the portal's name from another client is not the portal's.
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    bus.emit_signal(None, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+                    GLib.Variant("(ssv)", ("org.freedesktop.appearance", "color-scheme", GLib.Variant("u", 2))))
+    bus.flush_sync(None)
+    pump(0.5)
+    greys = [mean_grey("Zahlix")]
+    events.take()
+    for line, dark in (("color-scheme=2", False), ("accent-color=0.5,0.2,0.8", False), ("color-scheme=1", True)):
+        portal.stdin.write(line + "\n")
+        portal.stdin.flush()
+        wait_until(lambda: (mean_grey("Zahlix") < 100) == dark, 2)
+        greys.append(mean_grey("Zahlix"))
+    heard = events.take()
+    after = (texts(fields), dec.queryText().getSelection(0))
+    check(greys[0] < 100 and greys[1] > 150 and greys[2] > 150 and greys[3] < 100,
+          "the window dark from the portal's first answer and after a forged change, light and dark again as the portal changes", greys)
+    check(not heard and after == before and "focused" in states_of(dec),
+          "the fields keep their text, selection and focus, and nothing is said of the change", (heard, after))
+
+
+def start_portal():
+    """The stand-in portal: the dark scheme with GNOME's blue accent, once it owns its name."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "portal_settings.py")
+    portal = subprocess.Popen(["/usr/bin/python3", tool, "color-scheme=1", "accent-color=0.208,0.518,0.894"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    check(portal.stdout.readline().strip() == "ready", "a stand-in portal on the session bus")
+    return portal
+
+
 def check_client_without_listeners(events):
     """A client that listens for nothing, as a script that only reads: once it has asked for the
     application's bus address, it is served the cache, as by any toolkit's program."""
@@ -705,6 +763,7 @@ def check_client_without_listeners(events):
 
 def main():
     events = Events()
+    portal = start_portal()
     program = subprocess.Popen([PROGRAM])
     try:
         check(wait_until(lambda: find_application() is not None, 15), "an application named zahlix on the bus")
@@ -725,6 +784,7 @@ def main():
         check_keys(dialog, events)
         check_bad_calls(dialog, events)
         check_menu(app, dialog, events)
+        check_scheme_change(dialog, events, portal)
         check_hostile_calls(dialog)
         check_typing_after(list(dialog))
         x_key("Escape")
@@ -741,6 +801,8 @@ def main():
         if program.poll() is None:
             program.kill()
             program.wait()
+        portal.kill()
+        portal.wait()
     print(f"{len(FAILURES)} check(s) failed" if FAILURES else "all checks passed")
 
 
