@@ -13,7 +13,11 @@ maximise does not change, and a frame that offers no maximising; the keyboard fo
 staying above a window that was activated after it; Escape ending it with exit code 0. A launched
 row starts it as a launcher does instead, with a start-up id, and a GTK 3 window alike: each ends
 the launch, and neither takes the focus from a window clicked after the launch. A late row starts
-the program first and its window manager after it, which must keep it above and unmaximised. A row whose
+the program first and its window manager after it, which must keep it above and unmaximised. The
+colours row sets GNOME's settings (dark and light, high contrast, the accent) on a session bus where
+the desktop portal serves them with GNOME's backend: the program and a libadwaita window beside it
+must both turn dark or light, at 7:1 or better (15:1 in high contrast), on each change; a step
+whose key the portal does not state (Debian 12's has only color-scheme) is not run. A row whose
 environment names an input method in XMODIFIERS starts that input method too, and types numbers
 into the decimal field instead, each read back through the clipboard. The XWayland rows
 start a Wayland compositor headless and check the window's size there with no Xft.dpi set. With the
@@ -90,6 +94,9 @@ X11_ROWS = [
     ("xfwm4 late", ["dbus-run-session", "xfwm4", "--replace"], {}, ["late"]),
     ("kwin_x11 late", ["dbus-run-session", "kwin_x11", "--replace"], {"QT_QPA_PLATFORM": "xcb"}, ["late"]),
     ("mutter --x11 late", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {}, ["late"]),
+    # GNOME's settings, served by the desktop portal with GNOME's backend, changed while it runs.
+    ("mutter --x11, GNOME's portal", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {},
+     ["colours"]),
     ("ibus (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=ibus"}, ["typing"]),
     ("fcitx5 (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=fcitx"}, ["typing"]),
 ]
@@ -818,6 +825,129 @@ def run_launched(row, d):
         listener.d.close()
 
 
+# The reference for the desktop's colours: a libadwaita window with a label and a field, as GNOME's
+# own windows are drawn.
+REFERENCE = """
+import gi
+gi.require_version("Adw", "1")
+gi.require_version("Gtk", "4.0")
+from gi.repository import Adw, Gtk
+def activate(app):
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=6, margin_top=6, margin_bottom=6, margin_start=6,
+                  margin_end=6)
+    box.append(Gtk.Label(label="DEC:"))
+    box.append(Gtk.Entry(text="255"))
+    Adw.ApplicationWindow(application=app, title="Reference", content=box, default_width=226,
+                          default_height=91).present()
+app = Adw.Application(application_id="org.zahlix.Reference")
+app.connect("activate", activate)
+app.run([])
+"""
+# GNOME's settings in the order they are changed: the step's name, the settings, whether the window
+# is then dark, whether in high contrast, and the portal's key without which the step is not run.
+GNOME_STEPS = [
+    ("prefer-dark", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None),
+    ("default", [("org.gnome.desktop.interface", "color-scheme", "default")], False, False, None),
+    ("prefer-dark again", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None),
+    ("high contrast", [("org.gnome.desktop.a11y.interface", "high-contrast", "true")], True, True, "contrast"),
+    ("light, high contrast", [("org.gnome.desktop.interface", "color-scheme", "default")], False, True, "contrast"),
+    ("accent purple", [("org.gnome.desktop.a11y.interface", "high-contrast", "false"),
+                       ("org.gnome.desktop.interface", "accent-color", "purple")], False, False, "accent-color"),
+]
+
+
+def looks(d, window):
+    """The window's mean grey level, and WCAG's contrast of its most common colour to the colour most
+    unlike it (its text, on the face); without the shadow that a window drawing its own frame
+    names in _GTK_FRAME_EXTENTS."""
+    size = window.get_geometry()
+    left, right, top, bottom = d.prop(window, "_GTK_FRAME_EXTENTS", Xatom.CARDINAL) or (0, 0, 0, 0)
+    data = window.get_image(left, top, size.width - left - right, size.height - top - bottom, X.ZPixmap,
+                            0xFFFFFFFF).data
+
+    def luminance(pixel):
+        def linear(c):
+            c /= 255
+            return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+        return 0.2126 * linear(pixel[2]) + 0.7152 * linear(pixel[1]) + 0.0722 * linear(pixel[0])
+
+    pixels = [data[i:i + 3] for i in range(0, len(data), 4)]
+    grey = sum(sum(pixel) for pixel in pixels) / (3 * len(pixels))
+    common = luminance(max(set(pixels), key=pixels.count))
+    unlike = max((luminance(pixel) for pixel in set(pixels)), key=lambda l: abs(l - common))
+    return grey, (max(common, unlike) + 0.05) / (min(common, unlike) + 0.05)
+
+
+def run_colours(row, d):
+    """GNOME's colour scheme, high contrast and accent, set while the program and a libadwaita window
+    run on one session bus where the desktop portal serves them: both follow each change."""
+    runtime = os.path.join(d.scratch, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    bus = d.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], {}, "bus.log")
+
+    def address():  # the line that the bus prints among its notes
+        return next((line for line in d.log("bus.log").splitlines() if line.startswith("unix:")), None)
+
+    if not row.check(wait_for(address), "colours: no session bus"):
+        return
+    os.environ.update(DBUS_SESSION_BUS_ADDRESS=address(), XDG_CURRENT_DESKTOP="GNOME",
+                      GSETTINGS_BACKEND="dconf", XDG_RUNTIME_DIR=runtime)
+    subprocess.run(["dbus-update-activation-environment", "DISPLAY", "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND",
+                    "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"], check=True)
+
+    def gsettings(schema, key, value):
+        subprocess.run(["gsettings", "set", schema, key, value], check=True)
+
+    gsettings(*GNOME_STEPS[0][1][0])
+    # The reference asks the portal first, which starts it: the program then finds it running.
+    bus_env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
+    reference = Program(d, ["/usr/bin/python3", "-c", REFERENCE], dict(bus_env, GDK_BACKEND="x11"))
+    program = None
+    try:
+        if not row.check(reference.find() is not None, "colours: the libadwaita window did not show"):
+            return
+        stated = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
+                                 "--object-path", "/org/freedesktop/portal/desktop", "--method",
+                                 "org.freedesktop.portal.Settings.ReadAll", "['org.freedesktop.appearance']"],
+                                capture_output=True, text=True).stdout
+        row.figures.append("the portal states: " + stated.strip()[:160])
+        program = Program(d, extra_env=bus_env)
+        if not row.check(program.find() is not None, "colours: no window of the program was shown"):
+            return
+        for name, settings, dark, high, key in GNOME_STEPS:
+            if key and "'%s'" % key not in stated:
+                row.figures.append("%s: not run, the portal states no %s" % (name, key))
+                continue
+            if name != GNOME_STEPS[0][0]:
+                for setting in settings:
+                    gsettings(*setting)
+
+            def shown(window):
+                grey, contrast = looks(d, window)
+                return (grey < 100) == dark and contrast >= (15 if high else 7)
+
+            zahlix_ok = wait_for(lambda: shown(program.window), 5)
+            reference_ok = wait_for(lambda: shown(reference.window), 5)
+            (grey, contrast), (their_grey, their_contrast) = looks(d, program.window), looks(d, reference.window)
+            row.figures.append("%s: Zahlix grey %.0f, %.1f:1; libadwaita grey %.0f, %.1f:1" % (
+                name, grey, contrast, their_grey, their_contrast))
+            row.check(reference_ok, "colours: %s: the libadwaita window is not %s" % (name, "dark" if dark else "light"))
+            row.check(zahlix_ok, "colours: %s: the program is not %s%s (grey %.0f, %.1f:1)" % (
+                name, "dark" if dark else "light", " in high contrast" if high else "", grey, contrast))
+        row.check(activate(d, program.window), "colours: the program's window could not be activated")
+        press_escape(d)
+        code = program.exit_code()
+        row.check(code == 0, "colours: Escape: exit code %s" % code)
+    finally:
+        for started in (program, reference):
+            if started is not None:
+                errors = started.end()
+                if errors.strip():
+                    row.figures.append("%s said: %s" % ("program" if started is program else "libadwaita",
+                                                        errors.strip()[-200:]))
+        bus.terminate()
+
+
 def x11_row(name, argv, env, scratch, starts):
     row = Row(name)
     for command in {argv[0], [a for a in argv if a != "dbus-run-session"][0]}:
@@ -834,6 +964,8 @@ def x11_row(name, argv, env, scratch, starts):
         for start in starts:
             if start == "launched":
                 run_launched(row, d)
+            elif start == "colours":
+                run_colours(row, d)
             elif start == "typing":
                 os.environ["XMODIFIERS"] = env["XMODIFIERS"]  # for the program; the row has a process of its own
                 start_input_method(d, env["XMODIFIERS"])
