@@ -205,7 +205,7 @@ std::optional<unsigned> Colour(const DBusLibrary &dbus, DBusMessageIter value)
         if (dbus.dbus_message_iter_get_arg_type(&part) != DBUS_TYPE_DOUBLE)
             return std::nullopt;
         dbus.dbus_message_iter_get_basic(&part, static_cast<void *>(&level));
-        if (!(level >= 0.0 && level <= 1.0))
+        if (std::isnan(level) || level < 0.0 || level > 1.0)
             return std::nullopt;
         rgb = rgb << 8U | static_cast<unsigned>(std::lround(level * 255));
         dbus.dbus_message_iter_next(&part);
