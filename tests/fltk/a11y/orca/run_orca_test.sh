@@ -24,9 +24,14 @@ home=$(mktemp -d)
 run="$home/run"
 
 # speech-dispatcher is started by Orca and leaves its session; it names itself in its pid file.
+# A desktop portal that the session started (the program asks for it) may still hold its
+# documents' file system mounted in the runtime folder for a moment after the bus has gone.
 cleanup() {
     pidfile="$run/speech-dispatcher/pid/speech-dispatcher.pid"
     if [ -f "$pidfile" ]; then kill "$(cat "$pidfile")" 2>/dev/null || true; fi
+    if mountpoint -q "$run/doc" 2>/dev/null; then
+        fusermount3 -u -z "$run/doc" 2>/dev/null || fusermount -u -z "$run/doc" 2>/dev/null || umount -l "$run/doc" || true
+    fi
     rm -rf "$home"
 }
 trap cleanup EXIT
