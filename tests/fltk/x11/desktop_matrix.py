@@ -844,16 +844,28 @@ app.connect("activate", activate)
 app.run([])
 """
 # GNOME's settings in the order they are changed: the step's name, the settings, whether the window
-# is then dark, whether in high contrast, and the portal's key without which the step is not run.
+# is then dark, whether in high contrast, the portal's key without which the step is not run, and
+# what the program's most coloured pixel (the focused field's frame) must be, as (r, g, b).
 GNOME_STEPS = [
-    ("prefer-dark", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None),
-    ("default", [("org.gnome.desktop.interface", "color-scheme", "default")], False, False, None),
-    ("prefer-dark again", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None),
-    ("high contrast", [("org.gnome.desktop.a11y.interface", "high-contrast", "true")], True, True, "contrast"),
-    ("light, high contrast", [("org.gnome.desktop.interface", "color-scheme", "default")], False, True, "contrast"),
+    ("prefer-dark", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None, None),
+    ("default", [("org.gnome.desktop.interface", "color-scheme", "default")], False, False, None, None),
+    ("prefer-dark again", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None, None),
+    ("high contrast", [("org.gnome.desktop.a11y.interface", "high-contrast", "true")], True, True, "contrast",
+     lambda r, g, b: max(r, g, b) - min(r, g, b) < 16),
+    ("light, high contrast", [("org.gnome.desktop.interface", "color-scheme", "default")], False, True, "contrast",
+     None),
     ("accent purple", [("org.gnome.desktop.a11y.interface", "high-contrast", "false"),
-                       ("org.gnome.desktop.interface", "accent-color", "purple")], False, False, "accent-color"),
+                       ("org.gnome.desktop.interface", "accent-color", "purple")], False, False, "accent-color",
+     lambda r, g, b: r > g + 32 and b > g + 32),
 ]
+
+
+def most_coloured(window):
+    """The window's pixel whose red, green and blue lie furthest apart, as (r, g, b)."""
+    size = window.get_geometry()
+    data = window.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF).data
+    pixels = {(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)}
+    return max(pixels, key=lambda pixel: max(pixel) - min(pixel))
 
 
 def looks(d, window):
@@ -914,7 +926,7 @@ def run_colours(row, d):
         program = Program(d, extra_env=bus_env)
         if not row.check(program.find() is not None, "colours: no window of the program was shown"):
             return
-        for name, settings, dark, high, key in GNOME_STEPS:
+        for name, settings, dark, high, key, coloured in GNOME_STEPS:
             if key and "'%s'" % key not in stated:
                 row.figures.append("%s: not run, the portal states no %s" % (name, key))
                 continue
@@ -924,13 +936,14 @@ def run_colours(row, d):
 
             def shown(window):
                 grey, contrast = looks(d, window)
-                return (grey < 100) == dark and contrast >= (15 if high else 7)
+                return (grey < 100) == dark and contrast >= (15 if high else 7) and (
+                    window != program.window or coloured is None or coloured(*most_coloured(window)))
 
             zahlix_ok = wait_for(lambda: shown(program.window), 5)
             reference_ok = wait_for(lambda: shown(reference.window), 5)
             (grey, contrast), (their_grey, their_contrast) = looks(d, program.window), looks(d, reference.window)
-            row.figures.append("%s: Zahlix grey %.0f, %.1f:1; libadwaita grey %.0f, %.1f:1" % (
-                name, grey, contrast, their_grey, their_contrast))
+            row.figures.append("%s: Zahlix grey %.0f, %.1f:1, most coloured #%02x%02x%02x; libadwaita grey %.0f, %.1f:1" % (
+                (name, grey, contrast) + most_coloured(program.window) + (their_grey, their_contrast)))
             row.check(reference_ok, "colours: %s: the libadwaita window is not %s" % (name, "dark" if dark else "light"))
             row.check(zahlix_ok, "colours: %s: the program is not %s%s (grey %.0f, %.1f:1)" % (
                 name, "dark" if dark else "light", " in high contrast" if high else "", grey, contrast))
