@@ -860,30 +860,31 @@ GNOME_STEPS = [
 ]
 
 
-def most_coloured(window):
-    """The window's pixel whose red, green and blue lie furthest apart, as (r, g, b)."""
-    size = window.get_geometry()
-    data = window.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF).data
-    pixels = {(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)}
-    return max(pixels, key=lambda pixel: max(pixel) - min(pixel))
-
-
-def looks(d, window):
-    """The window's mean grey level, and WCAG's contrast of its most common colour to the colour most
-    unlike it (its text, on the face); without the shadow that a window drawing its own frame
-    names in _GTK_FRAME_EXTENTS."""
+def window_pixels(d, window):
+    """The window's pixels as (r, g, b), without the shadow that a window drawing its own frame names
+    in _GTK_FRAME_EXTENTS."""
     size = window.get_geometry()
     left, right, top, bottom = d.prop(window, "_GTK_FRAME_EXTENTS", Xatom.CARDINAL) or (0, 0, 0, 0)
     data = window.get_image(left, top, size.width - left - right, size.height - top - bottom, X.ZPixmap,
                             0xFFFFFFFF).data
+    return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
+
+def most_coloured(d, window):
+    """The window's pixel whose red, green and blue lie furthest apart."""
+    return max(set(window_pixels(d, window)), key=lambda pixel: max(pixel) - min(pixel))
+
+
+def looks(d, window):
+    """The window's mean grey level, and WCAG's contrast of its most common colour to the colour most
+    unlike it (its text, on the face)."""
     def luminance(pixel):
         def linear(c):
             c /= 255
             return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
-        return 0.2126 * linear(pixel[2]) + 0.7152 * linear(pixel[1]) + 0.0722 * linear(pixel[0])
+        return 0.2126 * linear(pixel[0]) + 0.7152 * linear(pixel[1]) + 0.0722 * linear(pixel[2])
 
-    pixels = [data[i:i + 3] for i in range(0, len(data), 4)]
+    pixels = window_pixels(d, window)
     grey = sum(sum(pixel) for pixel in pixels) / (3 * len(pixels))
     common = luminance(max(set(pixels), key=pixels.count))
     unlike = max((luminance(pixel) for pixel in set(pixels)), key=lambda l: abs(l - common))
@@ -937,13 +938,13 @@ def run_colours(row, d):
             def shown(window):
                 grey, contrast = looks(d, window)
                 return (grey < 100) == dark and contrast >= (15 if high else 7) and (
-                    window != program.window or coloured is None or coloured(*most_coloured(window)))
+                    window != program.window or coloured is None or coloured(*most_coloured(d, window)))
 
             zahlix_ok = wait_for(lambda: shown(program.window), 5)
             reference_ok = wait_for(lambda: shown(reference.window), 5)
             (grey, contrast), (their_grey, their_contrast) = looks(d, program.window), looks(d, reference.window)
             row.figures.append("%s: Zahlix grey %.0f, %.1f:1, most coloured #%02x%02x%02x; libadwaita grey %.0f, %.1f:1" % (
-                (name, grey, contrast) + most_coloured(program.window) + (their_grey, their_contrast)))
+                (name, grey, contrast) + most_coloured(d, program.window) + (their_grey, their_contrast)))
             row.check(reference_ok, "colours: %s: the libadwaita window is not %s" % (name, "dark" if dark else "light"))
             row.check(zahlix_ok, "colours: %s: the program is not %s%s (grey %.0f, %.1f:1)" % (
                 name, "dark" if dark else "light", " in high contrast" if high else "", grey, contrast))
