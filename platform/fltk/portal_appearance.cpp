@@ -1,7 +1,10 @@
-// The portal is asked with ReadAll, which every version of the interface has and which answers
-// every setting of the namespace in one round trip, each a plain variant (Read, the older call
-// for one setting, wraps its value in a second variant). The first read carries NO_AUTO_START, so
-// that no start waits for a portal to be started; the signals are followed from FLTK's loop.
+// The portal is asked one setting at a time, as its interface's version allows: ReadOne from
+// version 2 on, Read before (its answer is the value in a second variant). Either lets the portal
+// choose among its backends as it does for every other program; ReadAll hands the settings of
+// each backend that has them, one after another (portal 1.16 in a GNOME session with KDE's
+// backend installed answers GNOME's dark, then KDE's light). The query of the version carries
+// NO_AUTO_START, so that no start waits for a portal to be started; the first frame waits 50 ms
+// at most for the answers, and what comes later is taken, with the signals, from FLTK's loop.
 #include "platform/fltk/portal_appearance.h"
 
 #include "platform/fltk/a11y/dbus_fltk_loop.h"
@@ -9,10 +12,14 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -24,7 +31,8 @@ constexpr const char *kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char *kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char *kSettings = "org.freedesktop.portal.Settings";
 constexpr const char *kAppearance = "org.freedesktop.appearance";
-constexpr int kFirstReadWait = 50; // ms: the longest that the first frame waits for the portal
+constexpr std::array<const char *, 3> kKeys = {"color-scheme", "contrast", "accent-color"};
+constexpr std::chrono::milliseconds kFirstReadWait{50}; // the longest that the first frame waits
 
 struct Portal {
     const DBusLibrary *dbus = nullptr;
@@ -32,6 +40,11 @@ struct Portal {
     std::function<void(const PortalAppearance &)> changed;
     PortalAppearance appearance;
     std::string owner; // the portal's unique name on the bus, once it has answered
+    // One reading: the query of the version, then a read of each key, and what they said so far.
+    DBusPendingCall *version = nullptr;
+    std::array<DBusPendingCall *, kKeys.size()> reads{};
+    PortalAppearance reading;
+    bool startOnFailure = false; // the first query, sent without starting the portal
 };
 
 Portal g_portal;
@@ -43,61 +56,137 @@ void Tell(const PortalAppearance &appearance)
         g_portal.changed(appearance);
 }
 
-// The answer to a ReadAll: the settings where it is one, nothing from an error.
-void TakeAnswer(DBusMessage *reply)
+void Drop(DBusPendingCall *&call)
 {
-    const DBusLibrary &dbus = *g_portal.dbus;
-    DBusMessageIter namespaces;
-    if (reply != nullptr && dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
-        dbus.dbus_message_iter_init(reply, &namespaces) != 0) {
-        const char *sender = dbus.dbus_message_get_sender(reply);
-        g_portal.owner = sender != nullptr ? sender : "";
-        PortalAppearance appearance;
-        TakeAppearanceSettings(dbus, &namespaces, appearance);
-        Tell(appearance);
-    }
+    if (call == nullptr)
+        return;
+    g_portal.dbus->dbus_pending_call_cancel(call);
+    g_portal.dbus->dbus_pending_call_unref(call);
+    call = nullptr;
 }
 
-void Answered(DBusPendingCall *read, void * /*data*/)
+bool Reading()
 {
-    DBusMessage *reply = g_portal.dbus->dbus_pending_call_steal_reply(read);
-    TakeAnswer(reply);
-    if (reply != nullptr)
-        g_portal.dbus->dbus_message_unref(reply);
+    return g_portal.version != nullptr || std::any_of(g_portal.reads.begin(), g_portal.reads.end(),
+                                                      [](const DBusPendingCall *read) { return read != nullptr; });
 }
 
-// Sends a ReadAll of the namespace; `start` lets the bus start the portal.
-DBusPendingCall *AskPortal(bool start, int timeout)
+// Sends a call whose answer goes to `answered`; `start` lets the bus start the portal. Nothing
+// where it could not be sent.
+DBusPendingCall *Send(DBusMessage *message, bool start, DBusPendingCallNotifyFunction answered)
 {
     const DBusLibrary &dbus = *g_portal.dbus;
-    DBusMessage *message = dbus.dbus_message_new_method_call(kPortal, kPortalPath, kSettings, "ReadAll");
     if (message == nullptr)
         return nullptr;
-    DBusMessageIter arguments;
-    DBusMessageIter names;
-    const char *name = kAppearance;
     dbus.dbus_message_set_auto_start(message, start ? TRUE : FALSE);
-    dbus.dbus_message_iter_init_append(message, &arguments);
-    DBusPendingCall *read = nullptr;
-    if (dbus.dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &names) != 0 &&
-        dbus.dbus_message_iter_append_basic(&names, DBUS_TYPE_STRING, static_cast<const void *>(&name)) != 0 &&
-        dbus.dbus_message_iter_close_container(&arguments, &names) != 0)
-        dbus.dbus_connection_send_with_reply(g_portal.connection, message, &read, timeout);
+    DBusPendingCall *call = nullptr;
+    if (dbus.dbus_connection_send_with_reply(g_portal.connection, message, &call, DBUS_TIMEOUT_USE_DEFAULT) != 0 &&
+        call != nullptr && dbus.dbus_pending_call_set_notify(call, answered, nullptr, nullptr) == 0)
+        Drop(call);
     dbus.dbus_message_unref(message);
-    return read;
+    return call;
 }
 
-// Once the window has been drawn: the portal is asked to start, and its answer taken when it comes.
+// A call of `method` with two strings, to `destination`.
+DBusMessage *Call(const char *destination, const char *interface, const char *method, const char *first,
+                  const char *second)
+{
+    const DBusLibrary &dbus = *g_portal.dbus;
+    DBusMessage *message = dbus.dbus_message_new_method_call(destination, kPortalPath, interface, method);
+    if (message != nullptr && dbus.dbus_message_append_args(message, DBUS_TYPE_STRING, &first, DBUS_TYPE_STRING,
+                                                            &second, DBUS_TYPE_INVALID) == 0) {
+        dbus.dbus_message_unref(message);
+        return nullptr;
+    }
+    return message;
+}
+
+// The answer that `call` holds, which it lets go: a method's return, else nothing.
+DBusMessage *Answer(DBusPendingCall *&call)
+{
+    const DBusLibrary &dbus = *g_portal.dbus;
+    DBusMessage *reply = dbus.dbus_pending_call_steal_reply(call);
+    dbus.dbus_pending_call_unref(call);
+    call = nullptr;
+    if (reply != nullptr && dbus.dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        dbus.dbus_message_unref(reply);
+        return nullptr;
+    }
+    return reply;
+}
+
+void ReadAnswered(DBusPendingCall *call, void * /*data*/)
+{
+    const DBusLibrary &dbus = *g_portal.dbus;
+    const auto read = std::find(g_portal.reads.begin(), g_portal.reads.end(), call);
+    if (read == g_portal.reads.end())
+        return;
+    const char *key = kKeys.at(static_cast<std::size_t>(read - g_portal.reads.begin()));
+    // An error (the portal has no such setting) leaves the key unstated.
+    if (DBusMessage *reply = Answer(*read)) {
+        DBusMessageIter value;
+        if (dbus.dbus_message_iter_init(reply, &value) != 0)
+            TakeAppearanceSetting(dbus, key, &value, g_portal.reading);
+        dbus.dbus_message_unref(reply);
+    }
+    if (!Reading())
+        Tell(g_portal.reading);
+}
+
+void StartPortal(void *data);
+
+// The interface's version, in a variant: which call reads a setting. The reads go to the portal
+// that answered, by its unique name.
+void VersionAnswered(DBusPendingCall * /*call*/, void * /*data*/)
+{
+    const DBusLibrary &dbus = *g_portal.dbus;
+    DBusMessage *reply = Answer(g_portal.version);
+    if (reply == nullptr) {
+        // Not running, or failed: asked again, to start, once the window has been drawn.
+        if (std::exchange(g_portal.startOnFailure, false))
+            Fl::add_timeout(0.0, StartPortal);
+        return;
+    }
+    g_portal.startOnFailure = false;
+    const char *sender = dbus.dbus_message_get_sender(reply);
+    g_portal.owner = sender != nullptr ? sender : "";
+    DBusMessageIter value;
+    DBusMessageIter version;
+    dbus_uint32_t number = 0;
+    if (dbus.dbus_message_iter_init(reply, &value) != 0 &&
+        dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_VARIANT) {
+        dbus.dbus_message_iter_recurse(&value, &version);
+        if (dbus.dbus_message_iter_get_arg_type(&version) == DBUS_TYPE_UINT32)
+            dbus.dbus_message_iter_get_basic(&version, static_cast<void *>(&number));
+    }
+    dbus.dbus_message_unref(reply);
+    if (g_portal.owner.empty())
+        return;
+    g_portal.reading = {};
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        g_portal.reads.at(i) =
+            Send(Call(g_portal.owner.c_str(), kSettings, number >= 2 ? "ReadOne" : "Read", kAppearance, kKeys.at(i)),
+                 false, ReadAnswered);
+    if (!Reading())
+        Tell(g_portal.reading);
+}
+
+// Reads the settings anew; `start` lets the bus start the portal. A reading under way is dropped.
+void ReadPortal(bool start)
+{
+    Drop(g_portal.version);
+    for (DBusPendingCall *&read : g_portal.reads)
+        Drop(read);
+    g_portal.startOnFailure = !start;
+    g_portal.version =
+        Send(Call(kPortal, DBUS_INTERFACE_PROPERTIES, "Get", kSettings, "version"), start, VersionAnswered);
+}
+
+// Once the window has been drawn: the portal is asked to start, and its answers taken as they come.
 void StartPortal(void * /*data*/)
 {
-    if (g_portal.connection == nullptr)
-        return;
-    DBusPendingCall *read = AskPortal(true, DBUS_TIMEOUT_USE_DEFAULT);
-    if (read == nullptr)
-        return;
-    if (g_portal.dbus->dbus_pending_call_set_notify(read, Answered, nullptr, nullptr) == 0)
-        g_portal.dbus->dbus_pending_call_cancel(read);
-    g_portal.dbus->dbus_pending_call_unref(read);
+    if (g_portal.connection != nullptr)
+        ReadPortal(true);
 }
 
 // The session bus went away: there is nothing left to follow.
@@ -123,6 +212,9 @@ DBusHandlerResult Filter(DBusConnection * /*connection*/, DBusMessage *message, 
         const char *space = NextString(dbus, &arguments);
         const char *key = NextString(dbus, &arguments);
         if (space != nullptr && key != nullptr && std::strcmp(space, kAppearance) == 0) {
+            // A reading under way keeps it too, so that its older answers do not undo it.
+            if (Reading())
+                TakeAppearanceSetting(dbus, key, &arguments, g_portal.reading);
             PortalAppearance appearance = g_portal.appearance;
             TakeAppearanceSetting(dbus, key, &arguments, appearance);
             if (appearance != g_portal.appearance)
@@ -233,31 +325,6 @@ void TakeAppearanceSetting(const DBusLibrary &dbus, const char *key, DBusMessage
     }
 }
 
-void TakeAppearanceSettings(const DBusLibrary &dbus, DBusMessageIter *namespaces, PortalAppearance &appearance)
-{
-    if (dbus.dbus_message_iter_get_arg_type(namespaces) != DBUS_TYPE_ARRAY)
-        return;
-    DBusMessageIter space;
-    dbus.dbus_message_iter_recurse(namespaces, &space);
-    for (; dbus.dbus_message_iter_get_arg_type(&space) == DBUS_TYPE_DICT_ENTRY; dbus.dbus_message_iter_next(&space)) {
-        DBusMessageIter field;
-        dbus.dbus_message_iter_recurse(&space, &field);
-        const char *name = NextString(dbus, &field);
-        if (name == nullptr || std::strcmp(name, kAppearance) != 0 ||
-            dbus.dbus_message_iter_get_arg_type(&field) != DBUS_TYPE_ARRAY)
-            continue;
-        DBusMessageIter setting;
-        dbus.dbus_message_iter_recurse(&field, &setting);
-        for (; dbus.dbus_message_iter_get_arg_type(&setting) == DBUS_TYPE_DICT_ENTRY;
-             dbus.dbus_message_iter_next(&setting)) {
-            DBusMessageIter entry;
-            dbus.dbus_message_iter_recurse(&setting, &entry);
-            if (const char *key = NextString(dbus, &entry))
-                TakeAppearanceSetting(dbus, key, &entry, appearance);
-        }
-    }
-}
-
 void FollowPortalAppearance(std::function<void(const PortalAppearance &)> changed)
 {
     static bool started = false;
@@ -272,19 +339,16 @@ void FollowPortalAppearance(std::function<void(const PortalAppearance &)> change
             CloseConnection(*g_portal.dbus, g_portal.connection);
         return;
     }
+    // The first frame waits for the answers, 50 ms at most; the rest come through FLTK's loop.
     const DBusLibrary &dbus = *g_portal.dbus;
-    DBusPendingCall *read = AskPortal(false, kFirstReadWait);
-    if (read != nullptr) {
-        dbus.dbus_pending_call_block(read);
-        DBusMessage *reply = dbus.dbus_pending_call_steal_reply(read);
-        dbus.dbus_pending_call_unref(read);
-        const bool answered = reply != nullptr && dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
-        TakeAnswer(reply);
-        if (reply != nullptr)
-            dbus.dbus_message_unref(reply);
-        // Not running, or too slow: asked again, to start, once the window has been drawn.
-        if (!answered)
-            Fl::add_timeout(0.0, StartPortal);
+    ReadPortal(false);
+    const auto deadline = std::chrono::steady_clock::now() + kFirstReadWait;
+    while (Reading()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 ||
+            dbus.dbus_connection_read_write_dispatch(g_portal.connection, static_cast<int>(left.count())) == 0)
+            break;
     }
     AttachToFltkLoop(dbus, g_portal.connection);
 }

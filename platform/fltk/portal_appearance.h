@@ -26,13 +26,11 @@ struct PortalAppearance {
     bool operator==(const PortalAppearance &) const = default;
 };
 
-// Takes one setting of the namespace, its key and its value: a variant of the number, or a variant
-// in a variant as the interface's older Read hands it. A value of another type is refused.
+// Takes one setting of the namespace, its key and its value: a variant of the number, as ReadOne
+// and SettingChanged hand it, or a variant in a variant, as the older Read does. A value of another
+// type is refused.
 void TakeAppearanceSetting(const DBusLibrary &dbus, const char *key, DBusMessageIter *value,
                            PortalAppearance &appearance);
-
-// Takes ReadAll's answer, a{sa{sv}}: the settings of org.freedesktop.appearance in it.
-void TakeAppearanceSettings(const DBusLibrary &dbus, DBusMessageIter *namespaces, PortalAppearance &appearance);
 
 // Reads the portal's appearance where the session has a bus and the portal runs, waiting 50 ms at
 // most, without starting the portal; where it does not run, asks for it once the window has been

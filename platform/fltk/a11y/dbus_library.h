@@ -22,6 +22,7 @@ namespace fltkhost {
     X(dbus_connection_send)                                                                                            \
     X(dbus_connection_send_with_reply)                                                                                 \
     X(dbus_connection_dispatch)                                                                                        \
+    X(dbus_connection_read_write_dispatch)                                                                             \
     X(dbus_watch_get_unix_fd)                                                                                          \
     X(dbus_watch_get_flags)                                                                                            \
     X(dbus_watch_get_enabled)                                                                                          \
@@ -41,6 +42,7 @@ namespace fltkhost {
     X(dbus_message_unref)                                                                                              \
     X(dbus_message_get_type)                                                                                           \
     X(dbus_message_is_signal)                                                                                          \
+    X(dbus_message_is_error)                                                                                           \
     X(dbus_message_has_path)                                                                                           \
     X(dbus_message_has_sender)                                                                                         \
     X(dbus_message_get_sender)                                                                                         \

@@ -136,8 +136,8 @@ TEST(XSettings, ThemeNameIsReadOrRefused)
         EXPECT_EQ(fltkhost::SchemeOfTheme(name), scheme) << name;
 }
 
-// The portal's answer to ReadAll, a{sa{sv}}: for each row, one namespace and one setting whose
-// value `append` writes (the variant itself, of whatever nesting and type).
+// The portal's answer to ReadOne or Read of one setting, whose value `append` writes (the variant
+// itself, of whatever nesting and type).
 using AppendValue = std::function<void(DBusMessageIter *)>;
 
 AppendValue Variant(const char *signature, const AppendValue &inner)
@@ -155,30 +155,16 @@ AppendValue Number(dbus_uint32_t value)
     return [=](DBusMessageIter *to) { dbus_message_iter_append_basic(to, DBUS_TYPE_UINT32, &value); };
 }
 
-fltkhost::PortalAppearance ReadAllAnswer(const char *space, const char *key, const AppendValue &value)
+fltkhost::PortalAppearance ReadAnswer(const char *key, const AppendValue &value)
 {
     DBusMessage *message = dbus_message_new_signal("/test", "test.Portal", "Answer");
     DBusMessageIter arguments;
-    DBusMessageIter spaces;
-    DBusMessageIter spaceEntry;
-    DBusMessageIter settings;
-    DBusMessageIter setting;
     dbus_message_iter_init_append(message, &arguments);
-    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sa{sv}}", &spaces);
-    dbus_message_iter_open_container(&spaces, DBUS_TYPE_DICT_ENTRY, nullptr, &spaceEntry);
-    dbus_message_iter_append_basic(&spaceEntry, DBUS_TYPE_STRING, &space);
-    dbus_message_iter_open_container(&spaceEntry, DBUS_TYPE_ARRAY, "{sv}", &settings);
-    dbus_message_iter_open_container(&settings, DBUS_TYPE_DICT_ENTRY, nullptr, &setting);
-    dbus_message_iter_append_basic(&setting, DBUS_TYPE_STRING, &key);
-    value(&setting);
-    dbus_message_iter_close_container(&settings, &setting);
-    dbus_message_iter_close_container(&spaceEntry, &settings);
-    dbus_message_iter_close_container(&spaces, &spaceEntry);
-    dbus_message_iter_close_container(&arguments, &spaces);
+    value(&arguments);
     fltkhost::PortalAppearance appearance;
     DBusMessageIter read;
     if (dbus_message_iter_init(message, &read) != 0)
-        fltkhost::TakeAppearanceSettings(*fltkhost::LoadDBusLibrary(), &read, appearance);
+        fltkhost::TakeAppearanceSetting(*fltkhost::LoadDBusLibrary(), key, &read, appearance);
     dbus_message_unref(message);
     return appearance;
 }
@@ -186,7 +172,6 @@ fltkhost::PortalAppearance ReadAllAnswer(const char *space, const char *key, con
 TEST(PortalAppearance, StatedPreferencesAreTakenAndTheRestRefused)
 {
     ASSERT_NE(fltkhost::LoadDBusLibrary(), nullptr);
-    constexpr const char *kAppearance = "org.freedesktop.appearance";
     constexpr auto none = std::nullopt;
     const AppendValue text = [](DBusMessageIter *to) {
         const char *one = "1";
@@ -205,68 +190,47 @@ TEST(PortalAppearance, StatedPreferencesAreTakenAndTheRestRefused)
     const double nan = std::nan("");
     const struct {
         const char *name;
-        const char *space;
         const char *key;
         AppendValue value;
         fltkhost::PortalAppearance expected;
     } rows[] = {
-        {"prefer dark", kAppearance, "color-scheme", Variant("u", Number(1)), {true, none, none}},
-        {"prefer light", kAppearance, "color-scheme", Variant("u", Number(2)), {false, none, none}},
-        {"no preference", kAppearance, "color-scheme", Variant("u", Number(0)), {none, none, none}},
-        {"a scheme it does not know", kAppearance, "color-scheme", Variant("u", Number(7)), {none, none, none}},
-        {"higher contrast", kAppearance, "contrast", Variant("u", Number(1)), {none, true, none}},
-        {"a contrast it does not know", kAppearance, "contrast", Variant("u", Number(9)), {none, none, none}},
+        {"prefer dark", "color-scheme", Variant("u", Number(1)), {true, none, none}},
+        {"prefer light", "color-scheme", Variant("u", Number(2)), {false, none, none}},
+        {"no preference", "color-scheme", Variant("u", Number(0)), {none, none, none}},
+        {"a scheme it does not know", "color-scheme", Variant("u", Number(7)), {none, none, none}},
+        {"higher contrast", "contrast", Variant("u", Number(1)), {none, true, none}},
+        {"a contrast it does not know", "contrast", Variant("u", Number(9)), {none, none, none}},
         {"a variant in a variant, as Read hands it",
-         kAppearance,
          "color-scheme",
          Variant("v", Variant("u", Number(1))),
          {true, none, none}},
         {"three variants deep",
-         kAppearance,
          "color-scheme",
          Variant("v", Variant("v", Variant("u", Number(1)))),
          {none, none, none}},
-        {"a string", kAppearance, "color-scheme", Variant("s", text), {none, none, none}},
-        {"another namespace",
-         "org.gnome.desktop.interface",
-         "color-scheme",
-         Variant("u", Number(1)),
-         {none, none, none}},
+        {"a string", "color-scheme", Variant("s", text), {none, none, none}},
+        {"a number not in a variant", "color-scheme", Number(1), {none, none, none}},
+        {"a key it does not know", "gtk-theme", Variant("u", Number(1)), {none, none, none}},
         {"GNOME's blue accent",
-         kAppearance,
          "accent-color",
          Variant("(ddd)", accent({0.208, 0.518, 0.894})),
          {none, none, 0x3584e400U}},
         {"an accent in a variant in a variant",
-         kAppearance,
          "accent-color",
          Variant("v", Variant("(ddd)", accent({1, 0, 0.5}))),
          {none, none, 0xff008000U}},
-        {"an accent with NaN in it",
-         kAppearance,
-         "accent-color",
-         Variant("(ddd)", accent({0.2, 0.5, nan})),
-         {none, none, none}},
-        {"an accent below 0",
-         kAppearance,
-         "accent-color",
-         Variant("(ddd)", accent({-1, 0.5, 0.5})),
-         {none, none, none}},
-        {"an accent above 1", kAppearance, "accent-color", Variant("(ddd)", accent({0.5, 2, 0.5})), {none, none, none}},
-        {"an accent of two parts",
-         kAppearance,
-         "accent-color",
-         Variant("(dd)", accent({0.5, 0.5})),
-         {none, none, none}},
+        {"an accent with NaN in it", "accent-color", Variant("(ddd)", accent({0.2, 0.5, nan})), {none, none, none}},
+        {"an accent below 0", "accent-color", Variant("(ddd)", accent({-1, 0.5, 0.5})), {none, none, none}},
+        {"an accent above 1", "accent-color", Variant("(ddd)", accent({0.5, 2, 0.5})), {none, none, none}},
+        {"an accent of two parts", "accent-color", Variant("(dd)", accent({0.5, 0.5})), {none, none, none}},
         {"an accent of four parts",
-         kAppearance,
          "accent-color",
          Variant("(dddd)", accent({0.5, 0.5, 0.5, 0.5})),
          {none, none, none}},
-        {"an accent as a number", kAppearance, "accent-color", Variant("u", Number(0x3584e4)), {none, none, none}},
+        {"an accent as a number", "accent-color", Variant("u", Number(0x3584e4)), {none, none, none}},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(ReadAllAnswer(row.space, row.key, row.value), row.expected) << row.name;
+        EXPECT_EQ(ReadAnswer(row.key, row.value), row.expected) << row.name;
 }
 
 // GNOME's accent colours on the light and the dark face: the text that FLTK draws on the
