@@ -27,10 +27,12 @@ PACKAGES_deb := file
 # The release: git for the source archive.
 PACKAGES_release := git
 # The window managers and compositors of the desktop test, xrandr for its two monitors, the
-# input methods that it types through, and GNOME's settings with the desktop portal that serves
-# them, beside a libadwaita window.
+# input methods that it types through, and GNOME's and Plasma's settings with the desktop portal
+# that serves them (GNOME Shell, Plasma's portal with Qt's KDE theme and Wayland client), beside a
+# libadwaita window.
 PACKAGES_desktops := x11-xserver-utils ibus fcitx5 xfwm4 kwin-x11 kwin-style-breeze mutter metacity fluxbox icewm kwin-wayland weston xwayland \
-	xdg-desktop-portal xdg-desktop-portal-gnome dconf-service libglib2.0-bin dbus-bin gir1.2-adw-1 python3-gi
+	xdg-desktop-portal xdg-desktop-portal-gnome dconf-service libglib2.0-bin dbus-bin gir1.2-adw-1 python3-gi \
+	gnome-shell xdg-desktop-portal-kde plasma-integration qt6-wayland
 # The screen reader and the accessibility bus that it listens on, for the accessibility tests.
 PACKAGES_reader := dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher python3-gi gir1.2-gtk-3.0
 

@@ -14,10 +14,12 @@ staying above a window that was activated after it; Escape ending it with exit c
 row starts it as a launcher does instead, with a start-up id, and a GTK 3 window alike: each ends
 the launch, and neither takes the focus from a window clicked after the launch. A late row starts
 the program first and its window manager after it, which must keep it above and unmaximised. The
-colours row sets GNOME's settings (dark and light, high contrast, the accent) on a session bus where
-the desktop portal serves them with GNOME's backend: the program and a libadwaita window beside it
-must both turn dark or light, at 7:1 or better (15:1 in high contrast), on each change; a step
-whose key the portal does not state (Debian 12's has only color-scheme) is not run. A row whose
+colours rows set a desktop's colours as its own settings do, GNOME's (dark and light, high contrast,
+the accent) under mutter and in a whole GNOME Shell, Plasma's (Breeze Dark and Breeze Light) under
+KWin, on a session bus where the desktop portal serves them with the desktop's backend: the program
+and a libadwaita window beside it must both turn dark or light, at 7:1 or better (15:1 in high
+contrast), on each change; a step whose key the portal does not state (Debian 12's has only
+color-scheme) is not run. A row whose
 environment names an input method in XMODIFIERS starts that input method too, and types numbers
 into the decimal field instead, each read back through the clipboard. The XWayland rows
 start a Wayland compositor headless and check the window's size there with no Xft.dpi set. With the
@@ -96,7 +98,7 @@ X11_ROWS = [
     ("mutter --x11 late", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {}, ["late"]),
     # GNOME's settings, served by the desktop portal with GNOME's backend, changed while it runs.
     ("mutter --x11, GNOME's portal", ["dbus-run-session", "mutter", "--x11", "--replace", "--sm-disable"], {},
-     ["colours"]),
+     ["GNOME colours"]),
     ("ibus (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=ibus"}, ["typing"]),
     ("fcitx5 (openbox)", ["openbox", "--sm-disable"], {"XMODIFIERS": "@im=fcitx"}, ["typing"]),
 ]
@@ -124,6 +126,9 @@ WAYLAND_ROWS = [
      FAKE_INPUT, ["panel", "placed"]),
     ("weston headless", ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=zahlix-weston"], {},
      ["size"]),
+    ("gnome-shell --headless, GNOME's portal", ["gnome-shell", "--wayland", "--headless", "--sm-disable",
+                                               "--virtual-monitor", "1280x800"], {}, ["GNOME colours"]),
+    ("kwin_wayland, Plasma's portal", KWIN, {}, ["Plasma colours"]),
 ]
 
 
@@ -843,21 +848,53 @@ app = Adw.Application(application_id="org.zahlix.Reference")
 app.connect("activate", activate)
 app.run([])
 """
-# GNOME's settings in the order they are changed: the step's name, the settings, whether the window
-# is then dark, whether in high contrast, the portal's key without which the step is not run, and
-# what the program's most coloured pixel (the focused field's frame) must be, as (r, g, b).
+# The steps of a desktop's colours, in the order they are made: the step's name, its settings,
+# whether the window is then dark, whether in high contrast, the portal's key without which the
+# step is not run, and what the program's most coloured pixel (the focused field's frame) must be,
+# as (r, g, b), where the portal states the key named with it.
 GNOME_STEPS = [
     ("prefer-dark", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None, None),
     ("default", [("org.gnome.desktop.interface", "color-scheme", "default")], False, False, None, None),
     ("prefer-dark again", [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")], True, False, None, None),
     ("high contrast", [("org.gnome.desktop.a11y.interface", "high-contrast", "true")], True, True, "contrast",
-     lambda r, g, b: max(r, g, b) - min(r, g, b) < 16),
+     ("contrast", lambda r, g, b: max(r, g, b) - min(r, g, b) < 16)),
     ("light, high contrast", [("org.gnome.desktop.interface", "color-scheme", "default")], False, True, "contrast",
      None),
     ("accent purple", [("org.gnome.desktop.a11y.interface", "high-contrast", "false"),
                        ("org.gnome.desktop.interface", "accent-color", "purple")], False, False, "accent-color",
-     lambda r, g, b: r > g + 32 and b > g + 32),
+     ("accent-color", lambda r, g, b: r > g + 32 and b > g + 32)),
 ]
+# Plasma's portal states no contrast; its accent (from Plasma 6 on) is the scheme's selection, a light
+# blue in both.
+BLUE = ("accent-color", lambda r, g, b: b > r + 32)
+PLASMA_STEPS = [
+    ("Breeze Dark", [("BreezeDark",)], True, False, None, BLUE),
+    ("Breeze Light", [("BreezeLight",)], False, False, None, BLUE),
+    ("Breeze Dark again", [("BreezeDark",)], True, False, None, BLUE),
+]
+
+
+def gnome_setting(schema, key, value):
+    subprocess.run(["gsettings", "set", schema, key, value], check=True)
+
+
+def plasma_colours(scheme):
+    """One of Breeze's colour schemes, applied as Plasma's settings apply it: its groups into
+    kdeglobals, then the signal on which Qt's KDE platform theme, the portal's too, reads them."""
+    config = os.environ["XDG_CONFIG_HOME"]
+    os.makedirs(config, exist_ok=True)
+    shutil.copy("/usr/share/color-schemes/%s.colors" % scheme, os.path.join(config, "kdeglobals"))
+    subprocess.run(["gdbus", "emit", "--session", "--object-path", "/KGlobalSettings", "--signal",
+                    "org.kde.KGlobalSettings.notifyChange", "0", "0"], check=True, stdout=subprocess.DEVNULL)
+
+
+# The desktops whose colours a row sets: the environment that their portal goes by, how a setting is
+# made, and the steps.
+COLOURS = {
+    "GNOME colours": ({"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "dconf"}, gnome_setting, GNOME_STEPS),
+    "Plasma colours": ({"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "6"},
+                       plasma_colours, PLASMA_STEPS),
+}
 
 
 def window_pixels(d, window):
@@ -891,27 +928,57 @@ def looks(d, window):
     return grey, (max(common, unlike) + 0.05) / (min(common, unlike) + 0.05)
 
 
-def run_colours(row, d):
-    """GNOME's colour scheme, high contrast and accent, set while the program and a libadwaita window
-    run on one session bus where the desktop portal serves them: both follow each change."""
-    runtime = os.path.join(d.scratch, "runtime")
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    bus = d.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], {}, "bus.log")
+def session_bus(d, environment, services=None):
+    """Starts a session bus of the row's own, with the environment that the desktop's portal goes by,
+    and puts its address into the environment of what the row starts after it; False if none came up.
+    `services` is what the bus alone gives the services that it starts."""
+    os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="xdg-", dir=d.scratch))
+    # Settings of the row's own, from the desktop's defaults on.
+    os.environ["XDG_CONFIG_HOME"] = tempfile.mkdtemp(dir=d.scratch)
+    os.environ.update(environment)
+    d.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], services or {}, "bus.log")
 
     def address():  # the line that the bus prints among its notes
         return next((line for line in d.log("bus.log").splitlines() if line.startswith("unix:")), None)
 
-    if not row.check(wait_for(address), "colours: no session bus"):
+    if not wait_for(address):
+        return False
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address()
+    return True
+
+
+def system_bus(d):
+    """A system bus of the row's own where none answers, as GNOME Shell does not start without one;
+    True if it was made. It starts no service: the system's own (logind, colord, polkit) do not run
+    here, and one that the bus started would keep the shell waiting for it until its time-out."""
+    ask = ["dbus-send", "--system", "--dest=org.freedesktop.DBus", "--print-reply", "/org/freedesktop/DBus",
+           "org.freedesktop.DBus.GetId"]
+    if subprocess.run(ask, capture_output=True).returncode == 0:
+        return False
+    folder = tempfile.mkdtemp(dir=d.scratch)
+    with open(os.path.join(folder, "system.conf"), "w") as f:
+        f.write("""<busconfig><type>system</type><listen>unix:path=%s/socket</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>""" % folder)
+    d.spawn(["dbus-daemon", "--config-file=" + os.path.join(folder, "system.conf"), "--nofork"], {}, "system-bus.log")
+    os.environ["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=%s/socket" % folder
+    return wait_for(lambda: subprocess.run(ask, capture_output=True).returncode == 0, 5, 0.1)
+
+
+def run_colours(row, d, desktop, shell=None):
+    """A desktop's colour scheme, high contrast and accent, set as its own settings set them while the
+    program and a libadwaita window run on one session bus where the desktop portal serves them: both
+    follow each change. GNOME Shell (its process given as `shell`) starts in the overview, where
+    the windows are not drawn: Escape, pressed through mutter's remote desktop, leaves it."""
+    environment, apply, steps = COLOURS[desktop]
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ and not row.check(session_bus(d, environment),
+                                                                      "colours: no session bus"):
         return
-    os.environ.update(DBUS_SESSION_BUS_ADDRESS=address(), XDG_CURRENT_DESKTOP="GNOME",
-                      GSETTINGS_BACKEND="dconf", XDG_RUNTIME_DIR=runtime)
-    subprocess.run(["dbus-update-activation-environment", "DISPLAY", "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND",
-                    "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"], check=True)
-
-    def gsettings(schema, key, value):
-        subprocess.run(["gsettings", "set", schema, key, value], check=True)
-
-    gsettings(*GNOME_STEPS[0][1][0])
+    subprocess.run(["dbus-update-activation-environment"] + [
+        name for name in ["DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"] + list(environment)
+        if name in os.environ], check=True)
+    for setting in steps[0][1]:
+        apply(*setting)
     # The reference asks the portal first, which starts it: the program then finds it running.
     bus_env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
     reference = Program(d, ["/usr/bin/python3", "-c", REFERENCE], dict(bus_env, GDK_BACKEND="x11"))
@@ -919,21 +986,39 @@ def run_colours(row, d):
     try:
         if not row.check(reference.find() is not None, "colours: the libadwaita window did not show"):
             return
+        if shell is not None:
+            keyboard = MutterPointer(shell)
+
+            def left_overview():
+                keyboard.press(0xFF1B)
+                return (d.prop(d.root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW) or [0])[0] == reference.window.id
+
+            if not row.check(wait_for(left_overview, 10, 0.5), "colours: GNOME Shell did not leave the overview"):
+                return
         stated = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
                                  "--object-path", "/org/freedesktop/portal/desktop", "--method",
                                  "org.freedesktop.portal.Settings.ReadAll", "['org.freedesktop.appearance']"],
-                                capture_output=True, text=True).stdout
-        row.figures.append("the portal states: " + stated.strip()[:160])
+                                capture_output=True, text=True)
+        row.figures.append("the portal states: " + (stated.stdout or stated.stderr).strip()[:160])
+        if not stated.stdout:  # why not: what the services that the bus started said
+            row.figures.append("on the bus: " + " | ".join(
+                line for line in d.log("bus.log").splitlines() if line.strip() and "UseIn" not in line)[-2000:])
+        stated = stated.stdout
         program = Program(d, extra_env=bus_env)
         if not row.check(program.find() is not None, "colours: no window of the program was shown"):
             return
-        for name, settings, dark, high, key, coloured in GNOME_STEPS:
+        # Its field shows the accent when focused: the window is activated, as a pager does, where
+        # the window manager did not give it the focus.
+        row.check(activate(d, program.window), "colours: the program's window could not be activated")
+        for name, settings, dark, high, key, coloured in steps:
             if key and "'%s'" % key not in stated:
                 row.figures.append("%s: not run, the portal states no %s" % (name, key))
                 continue
-            if name != GNOME_STEPS[0][0]:
+            if name != steps[0][0]:
                 for setting in settings:
-                    gsettings(*setting)
+                    apply(*setting)
+            if coloured is not None:
+                coloured = coloured[1] if "'%s'" % coloured[0] in stated else None
 
             def shown(window):
                 grey, contrast = looks(d, window)
@@ -948,7 +1033,6 @@ def run_colours(row, d):
             row.check(reference_ok, "colours: %s: the libadwaita window is not %s" % (name, "dark" if dark else "light"))
             row.check(zahlix_ok, "colours: %s: the program is not %s%s (grey %.0f, %.1f:1)" % (
                 name, "dark" if dark else "light", " in high contrast" if high else "", grey, contrast))
-        row.check(activate(d, program.window), "colours: the program's window could not be activated")
         press_escape(d)
         code = program.exit_code()
         row.check(code == 0, "colours: Escape: exit code %s" % code)
@@ -959,7 +1043,6 @@ def run_colours(row, d):
                 if errors.strip():
                     row.figures.append("%s said: %s" % ("program" if started is program else "libadwaita",
                                                         errors.strip()[-200:]))
-        bus.terminate()
 
 
 def x11_row(name, argv, env, scratch, starts):
@@ -978,8 +1061,8 @@ def x11_row(name, argv, env, scratch, starts):
         for start in starts:
             if start == "launched":
                 run_launched(row, d)
-            elif start == "colours":
-                run_colours(row, d)
+            elif start in COLOURS:
+                run_colours(row, d, start)
             elif start == "typing":
                 os.environ["XMODIFIERS"] = env["XMODIFIERS"]  # for the program; the row has a process of its own
                 start_input_method(d, env["XMODIFIERS"])
@@ -997,7 +1080,7 @@ def wayland_row(name, argv, env, scratch, steps):
     """A compositor's XWayland, and in turn each of the row's steps: "size", the program started once;
     "panel", a panel on the first monitor; "no work area", _NET_WORKAREA taken off the root window;
     "placed", run_placed with the compositor's pointer on each monitor, the last first; "focus denied",
-    run_denied."""
+    run_denied; a desktop of COLOURS, run_colours, with the compositor on the row's session bus."""
     row = Row(name)
     if os.environ.get("ZAHLIX_MATRIX_PRIVATE") == "no":
         raise Skip("no private namespace for XWayland's display here (unshare)")
@@ -1021,6 +1104,20 @@ def wayland_row(name, argv, env, scratch, steps):
     saved = os.environ.get("DISPLAY")
     os.environ.pop("DISPLAY", None)
     try:
+        colours = [step for step in steps if step in COLOURS]
+        if colours:
+            # The compositor, the portal and the windows on one session bus, as in a whole session.
+            os.environ["XDG_RUNTIME_DIR"] = runtime
+            # The portal's backends are the compositor's Wayland clients, as in a whole session
+            # (KWin asks for the portal before its XWayland has a display), on the socket that
+            # the compositor makes in a runtime folder of its own.
+            if not session_bus(d, COLOURS[colours[0]][0], {"WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}):
+                raise Skip("no session bus came up")
+            argv = [a for a in argv if a != "dbus-run-session"]
+            if system_bus(d) and binary == "gnome-shell":
+                # No logind answers on the row's own system bus: GNOME Shell asks it for the session
+                # wherever /run/systemd/seats is, and does without it where that is not.
+                argv = ["unshare", "--mount", "sh", "-c", 'mount -t tmpfs tmpfs /run/systemd && exec "$0" "$@"'] + argv
         compositor = d.spawn(argv, dict(env, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="", QT_QPA_PLATFORM="offscreen"),
                              "compositor.log")
 
@@ -1063,6 +1160,8 @@ def wayland_row(name, argv, env, scratch, steps):
                     run_placed(row, d, pointer, monitor, monitors)
             elif step == "focus denied":
                 run_denied(row, d)
+            elif step in COLOURS:
+                run_colours(row, d, step, compositor.pid if binary == "gnome-shell" else None)
     finally:
         d.stop()
         os.environ.pop("XAUTHORITY", None)
@@ -1280,10 +1379,14 @@ class MutterPointer:
         except GLib.Error as reason:
             raise Skip("mutter's remote desktop did not start: " + reason.message)
 
-    def call(self, path, interface, method, *args):
+    def call(self, path, interface, method, *args, signature="(dd)"):
         reply = self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, "org.gnome.Mutter.RemoteDesktop" + interface,
-                                   method, self.GLib.Variant("(dd)", args) if args else None, None, 0, 5000, None)
+                                   method, self.GLib.Variant(signature, args) if args else None, None, 0, 5000, None)
         return reply.unpack() if reply else ()
+
+    def press(self, keysym):
+        for down in (True, False):
+            self.call(self.session, ".Session", "NotifyKeyboardKeysym", keysym, down, signature="(ub)")
 
     def move_to(self, x, y, monitors):
         # A motion that would leave every monitor stops at the edges of the one that it starts on: up
