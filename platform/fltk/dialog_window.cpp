@@ -236,6 +236,13 @@ void DialogWindow::show()
     m_topLevel.Show((m_dialog->exStyle & WS_EX_TOPMOST) != 0);
 }
 
+void DialogWindow::flush()
+{
+    Fl_Double_Window::flush();
+    if (!std::exchange(m_drawn, true))
+        PortalAfterFirstFrame();
+}
+
 void DialogWindow::AddControl(HWND control, int fontSize)
 {
     const PixelRect r = DialogRectToPixels(control->x, control->y, control->cx, control->cy, m_units);

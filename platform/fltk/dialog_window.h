@@ -48,6 +48,9 @@ public:
 
     bool Mapped() override { return m_topLevel.Mapped(); }
 
+    // Draws the window; after the first frame, what waited for it starts.
+    void flush() override;
+
     // The window got or lost the keyboard focus (FocusIn, FocusOut), after FLTK saw it.
     void KeyboardFocus(bool has);
 
@@ -92,6 +95,7 @@ private:
     BaseUnits m_units;
     TopLevelWindow m_topLevel;
     bool m_placed = false;
+    bool m_drawn = false; // the first frame has been drawn
     std::vector<Control> m_controls;
     HWND m_focus = nullptr;
     bool m_keyboardFocus = false;

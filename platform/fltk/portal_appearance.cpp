@@ -2,9 +2,11 @@
 // version 2 on, Read before (its answer is the value in a second variant). Either lets the portal
 // choose among its backends as it does for every other program; ReadAll hands the settings of
 // each backend that has them, one after another (portal 1.16 in a GNOME session with KDE's
-// backend installed answers GNOME's dark, then KDE's light). The query of the version carries
-// NO_AUTO_START, so that no start waits for a portal to be started; the first frame waits 50 ms
-// at most for the answers, and what comes later is taken, with the signals, from FLTK's loop.
+// backend installed answers GNOME's dark, then KDE's light). The version's query and the three
+// ReadOne calls go out together, so that a current portal answers in one round trip; an older
+// one, which has no ReadOne, is read again with Read. The first calls carry NO_AUTO_START, so
+// that no start waits for a portal to be started; the first frame waits 50 ms at most for the
+// answers, and what comes later is taken, with the signals, from FLTK's loop.
 #include "platform/fltk/portal_appearance.h"
 
 #include "platform/fltk/a11y/dbus_fltk_loop.h"
@@ -40,11 +42,15 @@ struct Portal {
     std::function<void(const PortalAppearance &)> changed;
     PortalAppearance appearance;
     std::string owner; // the portal's unique name on the bus, once it has answered
-    // One reading: the query of the version, then a read of each key, and what they said so far.
+    // One reading: the query of the version and a read of each key, what they said so far, and
+    // whether the version came, from the portal that the reads' answers are then taken from.
     DBusPendingCall *version = nullptr;
     std::array<DBusPendingCall *, kKeys.size()> reads{};
     PortalAppearance reading;
+    bool versionKnown = false;
     bool startOnFailure = false; // the first query, sent without starting the portal
+    bool drawn = false;          // the window's first frame is on the screen
+    bool startWhenDrawn = false;
 };
 
 Portal g_portal;
@@ -122,34 +128,51 @@ void ReadAnswered(DBusPendingCall *call, void * /*data*/)
     if (read == g_portal.reads.end())
         return;
     const char *key = kKeys.at(static_cast<std::size_t>(read - g_portal.reads.begin()));
-    // An error (the portal has no such setting) leaves the key unstated.
+    // An error (no such setting, or no ReadOne) leaves the key unstated.
     if (DBusMessage *reply = Answer(*read)) {
         DBusMessageIter value;
         if (dbus.dbus_message_iter_init(reply, &value) != 0)
             TakeAppearanceSetting(dbus, key, &value, g_portal.reading);
         dbus.dbus_message_unref(reply);
     }
-    if (!Reading())
+    if (g_portal.versionKnown && !Reading())
         Tell(g_portal.reading);
+}
+
+// Sends a read of each key with `method`; `start` lets the bus start the portal.
+void SendReads(const char *destination, const char *method, bool start)
+{
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        Drop(g_portal.reads.at(i));
+        g_portal.reads.at(i) =
+            Send(Call(destination, kSettings, method, kAppearance, kKeys.at(i)), start, ReadAnswered);
+    }
 }
 
 void StartPortal(void *data);
 
-// The interface's version, in a variant: which call reads a setting. The reads go to the portal
-// that answered, by its unique name.
+// The interface's version, in a variant. Before version 2 the keys are read again with Read, from
+// the portal that answered, by its unique name.
 void VersionAnswered(DBusPendingCall * /*call*/, void * /*data*/)
 {
     const DBusLibrary &dbus = *g_portal.dbus;
     DBusMessage *reply = Answer(g_portal.version);
-    if (reply == nullptr) {
+    const char *sender = reply != nullptr ? dbus.dbus_message_get_sender(reply) : nullptr;
+    if (sender == nullptr) {
         // Not running, or failed: asked again, to start, once the window has been drawn.
-        if (std::exchange(g_portal.startOnFailure, false))
-            Fl::add_timeout(0.0, StartPortal);
+        if (std::exchange(g_portal.startOnFailure, false)) {
+            if (g_portal.drawn)
+                Fl::add_timeout(0.0, StartPortal);
+            else
+                g_portal.startWhenDrawn = true;
+        }
+        if (reply != nullptr)
+            dbus.dbus_message_unref(reply);
         return;
     }
     g_portal.startOnFailure = false;
-    const char *sender = dbus.dbus_message_get_sender(reply);
-    g_portal.owner = sender != nullptr ? sender : "";
+    g_portal.versionKnown = true;
+    g_portal.owner = sender;
     DBusMessageIter value;
     DBusMessageIter version;
     dbus_uint32_t number = 0;
@@ -160,13 +183,10 @@ void VersionAnswered(DBusPendingCall * /*call*/, void * /*data*/)
             dbus.dbus_message_iter_get_basic(&version, static_cast<void *>(&number));
     }
     dbus.dbus_message_unref(reply);
-    if (g_portal.owner.empty())
-        return;
-    g_portal.reading = {};
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        g_portal.reads.at(i) =
-            Send(Call(g_portal.owner.c_str(), kSettings, number >= 2 ? "ReadOne" : "Read", kAppearance, kKeys.at(i)),
-                 false, ReadAnswered);
+    if (number < 2) {
+        g_portal.reading = {};
+        SendReads(g_portal.owner.c_str(), "Read", false);
+    }
     if (!Reading())
         Tell(g_portal.reading);
 }
@@ -175,11 +195,12 @@ void VersionAnswered(DBusPendingCall * /*call*/, void * /*data*/)
 void ReadPortal(bool start)
 {
     Drop(g_portal.version);
-    for (DBusPendingCall *&read : g_portal.reads)
-        Drop(read);
+    g_portal.reading = {};
+    g_portal.versionKnown = false;
     g_portal.startOnFailure = !start;
     g_portal.version =
         Send(Call(kPortal, DBUS_INTERFACE_PROPERTIES, "Get", kSettings, "version"), start, VersionAnswered);
+    SendReads(kPortal, "ReadOne", start);
 }
 
 // Once the window has been drawn: the portal is asked to start, and its answers taken as they come.
@@ -351,6 +372,13 @@ void FollowPortalAppearance(std::function<void(const PortalAppearance &)> change
             break;
     }
     AttachToFltkLoop(dbus, g_portal.connection);
+}
+
+void PortalAfterFirstFrame()
+{
+    g_portal.drawn = true;
+    if (std::exchange(g_portal.startWhenDrawn, false))
+        Fl::add_timeout(0.0, StartPortal); // once the frame has gone to the X server
 }
 
 } // namespace fltkhost

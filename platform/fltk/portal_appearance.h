@@ -38,6 +38,10 @@ void TakeAppearanceSetting(const DBusLibrary &dbus, const char *key, DBusMessage
 // time, and whenever the answer or a change comes. An empty `changed` stops the telling.
 void FollowPortalAppearance(std::function<void(const PortalAppearance &)> changed);
 
+// The window's first frame has been drawn: a portal that did not run is asked to start now, so
+// that its start does not compete with the window's.
+void PortalAfterFirstFrame();
+
 } // namespace fltkhost
 
 #endif
