@@ -124,15 +124,15 @@ DBusMessage *Answer(DBusPendingCall *&call)
 void ReadAnswered(DBusPendingCall *call, void * /*data*/)
 {
     const DBusLibrary &dbus = *g_portal.dbus;
-    const auto read = std::find(g_portal.reads.begin(), g_portal.reads.end(), call);
-    if (read == g_portal.reads.end())
+    const auto index = static_cast<std::size_t>(std::find(g_portal.reads.begin(), g_portal.reads.end(), call) -
+                                                g_portal.reads.begin());
+    if (index == kKeys.size())
         return;
-    const char *key = kKeys.at(static_cast<std::size_t>(read - g_portal.reads.begin()));
     // An error (no such setting, or no ReadOne) leaves the key unstated.
-    if (DBusMessage *reply = Answer(*read)) {
+    if (DBusMessage *reply = Answer(g_portal.reads.at(index))) {
         DBusMessageIter value;
         if (dbus.dbus_message_iter_init(reply, &value) != 0)
-            TakeAppearanceSetting(dbus, key, &value, g_portal.reading);
+            TakeAppearanceSetting(dbus, kKeys.at(index), &value, g_portal.reading);
         dbus.dbus_message_unref(reply);
     }
     if (g_portal.versionKnown && !Reading())
