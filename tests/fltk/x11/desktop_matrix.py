@@ -928,10 +928,12 @@ def looks(d, window):
     return grey, (max(common, unlike) + 0.05) / (min(common, unlike) + 0.05)
 
 
-def session_bus(d, environment, services=None):
+def session_bus(d, desktop, services=None):
     """Starts a session bus of the row's own, with the environment that the desktop's portal goes by,
-    and puts its address into the environment of what the row starts after it; False if none came up.
-    `services` is what the bus alone gives the services that it starts."""
+    puts its address into the environment of what the row starts after it, and makes the desktop's
+    first settings, before anything on the bus can read them; False if no bus came up. `services`
+    is what the bus alone gives the services that it starts."""
+    environment, apply, steps = COLOURS[desktop]
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="xdg-", dir=d.scratch))
     # Settings of the row's own, from the desktop's defaults on.
     os.environ["XDG_CONFIG_HOME"] = tempfile.mkdtemp(dir=d.scratch)
@@ -944,6 +946,8 @@ def session_bus(d, environment, services=None):
     if not wait_for(address):
         return False
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address()
+    for setting in steps[0][1]:
+        apply(*setting)
     return True
 
 
@@ -958,8 +962,8 @@ def system_bus(d):
     folder = tempfile.mkdtemp(dir=d.scratch)
     with open(os.path.join(folder, "system.conf"), "w") as f:
         f.write("""<busconfig><type>system</type><listen>unix:path=%s/socket</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
-</busconfig>""" % folder)
+<policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/>
+<allow receive_sender="*"/></policy></busconfig>""" % folder)
     d.spawn(["dbus-daemon", "--config-file=" + os.path.join(folder, "system.conf"), "--nofork"], {}, "system-bus.log")
     os.environ["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=%s/socket" % folder
     return wait_for(lambda: subprocess.run(ask, capture_output=True).returncode == 0, 5, 0.1)
@@ -971,14 +975,12 @@ def run_colours(row, d, desktop, shell=None):
     follow each change. GNOME Shell (its process given as `shell`) starts in the overview, where
     the windows are not drawn: Escape, pressed through mutter's remote desktop, leaves it."""
     environment, apply, steps = COLOURS[desktop]
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ and not row.check(session_bus(d, environment),
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ and not row.check(session_bus(d, desktop),
                                                                       "colours: no session bus"):
         return
     subprocess.run(["dbus-update-activation-environment"] + [
         name for name in ["DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"] + list(environment)
         if name in os.environ], check=True)
-    for setting in steps[0][1]:
-        apply(*setting)
     # The reference asks the portal first, which starts it: the program then finds it running.
     bus_env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
     reference = Program(d, ["/usr/bin/python3", "-c", REFERENCE], dict(bus_env, GDK_BACKEND="x11"))
@@ -1033,6 +1035,7 @@ def run_colours(row, d, desktop, shell=None):
             row.check(reference_ok, "colours: %s: the libadwaita window is not %s" % (name, "dark" if dark else "light"))
             row.check(zahlix_ok, "colours: %s: the program is not %s%s (grey %.0f, %.1f:1)" % (
                 name, "dark" if dark else "light", " in high contrast" if high else "", grey, contrast))
+        row.check(activate(d, program.window), "colours: the program's window could not be activated for Escape")
         press_escape(d)
         code = program.exit_code()
         row.check(code == 0, "colours: Escape: exit code %s" % code)
@@ -1111,7 +1114,8 @@ def wayland_row(name, argv, env, scratch, steps):
             # The portal's backends are the compositor's Wayland clients, as in a whole session
             # (KWin asks for the portal before its XWayland has a display), on the socket that
             # the compositor makes in a runtime folder of its own.
-            if not session_bus(d, COLOURS[colours[0]][0], {"WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}):
+            services = {"WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}
+            if not session_bus(d, colours[0], services):
                 raise Skip("no session bus came up")
             argv = [a for a in argv if a != "dbus-run-session"]
             if system_bus(d) and binary == "gnome-shell":
