@@ -24,11 +24,19 @@ home=$(mktemp -d)
 run="$home/run"
 
 # speech-dispatcher is started by Orca and leaves its session; it names itself in its pid file.
-# A desktop portal that the session started (the program asks for it) may still hold its
-# documents' file system mounted in the runtime folder for a moment after the bus has gone.
+# Other services that the session's bus started may outlive it too (Plasma's portal backend,
+# which Debian 12's desktop portal starts in any session): every process that carries this run's
+# mark in its environment ends with the run. A desktop portal that the session started (the
+# program asks for it) may still hold its documents' file system mounted in the runtime folder for
+# a moment after the bus has gone.
 cleanup() {
     pidfile="$run/speech-dispatcher/pid/speech-dispatcher.pid"
     if [ -f "$pidfile" ]; then kill "$(cat "$pidfile")" 2>/dev/null || true; fi
+    for pid in $(/usr/bin/pgrep -f .); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "ZAHLIX_ORCA_RUN=$home"; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    done
     if mountpoint -q "$run/doc" 2>/dev/null; then
         fusermount3 -u -z "$run/doc" 2>/dev/null || fusermount -u -z "$run/doc" 2>/dev/null || umount -l "$run/doc" || true
     fi
