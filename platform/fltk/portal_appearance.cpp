@@ -55,6 +55,27 @@ struct Portal {
 
 Portal g_portal;
 
+// A setting's value: what a variant holds, or a variant in a variant, as Read hands it.
+DBusMessageIter Unwrapped(const DBusLibrary &dbus, DBusMessageIter value)
+{
+    for (int depth = 0; depth < 2 && dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_VARIANT; ++depth) {
+        DBusMessageIter inner;
+        dbus.dbus_message_iter_recurse(&value, &inner);
+        value = inner;
+    }
+    return value;
+}
+
+// A number; nothing from any other value.
+std::optional<std::uint32_t> Number(const DBusLibrary &dbus, DBusMessageIter value)
+{
+    if (dbus.dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_UINT32)
+        return std::nullopt;
+    dbus_uint32_t number = 0;
+    dbus.dbus_message_iter_get_basic(&value, static_cast<void *>(&number));
+    return number;
+}
+
 void Tell(const PortalAppearance &appearance)
 {
     g_portal.appearance = appearance;
@@ -174,16 +195,10 @@ void VersionAnswered(DBusPendingCall * /*call*/, void * /*data*/)
     g_portal.versionKnown = true;
     g_portal.owner = sender;
     DBusMessageIter value;
-    DBusMessageIter version;
-    dbus_uint32_t number = 0;
-    if (dbus.dbus_message_iter_init(reply, &value) != 0 &&
-        dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_VARIANT) {
-        dbus.dbus_message_iter_recurse(&value, &version);
-        if (dbus.dbus_message_iter_get_arg_type(&version) == DBUS_TYPE_UINT32)
-            dbus.dbus_message_iter_get_basic(&version, static_cast<void *>(&number));
-    }
+    const std::optional<std::uint32_t> version =
+        dbus.dbus_message_iter_init(reply, &value) != 0 ? Number(dbus, Unwrapped(dbus, value)) : std::nullopt;
     dbus.dbus_message_unref(reply);
-    if (number < 2) {
+    if (version.value_or(0) < 2) {
         g_portal.reading = {};
         SendReads(g_portal.owner.c_str(), "Read", false);
     }
@@ -281,27 +296,6 @@ bool Connect(const char *address)
                             "member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'",
                             nullptr);
     return true;
-}
-
-// A setting's value: what a variant holds, or a variant in a variant, as Read hands it.
-DBusMessageIter Unwrapped(const DBusLibrary &dbus, DBusMessageIter value)
-{
-    for (int depth = 0; depth < 2 && dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_VARIANT; ++depth) {
-        DBusMessageIter inner;
-        dbus.dbus_message_iter_recurse(&value, &inner);
-        value = inner;
-    }
-    return value;
-}
-
-// A number; nothing from any other value.
-std::optional<std::uint32_t> Number(const DBusLibrary &dbus, DBusMessageIter value)
-{
-    if (dbus.dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_UINT32)
-        return std::nullopt;
-    dbus_uint32_t number = 0;
-    dbus.dbus_message_iter_get_basic(&value, static_cast<void *>(&number));
-    return number;
 }
 
 // A colour of three doubles in 0..1, (ddd), as 0xRRGGBB00; nothing from a part outside 0..1 (NaN
