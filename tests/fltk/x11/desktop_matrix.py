@@ -1519,6 +1519,48 @@ def run_row(name, argv, env, run, scratch):
     return 1 if row.failures else 0
 
 
+ROW_LIMIT = 150  # s: a row's own time-outs end it well before
+
+
+def wait_for_row(child, mark, name):
+    """The row's exit code. Every process that the row started and left running ends with it (a
+    service that its bus started outlives the bus); a row that has not ended in ROW_LIMIT seconds
+    fails, named with what its processes were waiting in."""
+    deadline = time.monotonic() + ROW_LIMIT
+    code = None
+    while code is None and time.monotonic() < deadline:
+        ended, status = os.waitpid(child, os.WNOHANG)
+        if ended:
+            code = os.waitstatus_to_exitcode(status)
+        else:
+            time.sleep(0.1)
+    started = [] if code is not None else [child]
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("ZAHLIX_MATRIX_ROW=" + mark).encode() in f.read().split(b"\0"):
+                    started.append(int(pid))
+        except OSError:
+            pass
+    waiting = []
+    for pid in started:
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f, open("/proc/%d/wchan" % pid) as w:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+                waiting.append("%s (%s)" % (command[:60], w.read()))
+        except OSError:
+            pass
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if code is not None:
+        return code
+    os.waitpid(child, 0)
+    print("%-36s FAILED: not ended after %d s; its processes: %s" % (name, ROW_LIMIT, "; ".join(waiting)))
+    return 1
+
+
 def main():
     if PROGRAM is None:
         print(__doc__)
@@ -1555,11 +1597,12 @@ def main():
         # Each row in a process of its own: python-xlib cannot open a second display with RandR
         # in one process, and a row's leftovers stay in it.
         sys.stdout.flush()
+        mark = "%s-%d" % (scratch, len(failed) + random.randrange(1 << 30))
         child = os.fork()
         if child == 0:
+            os.environ["ZAHLIX_MATRIX_ROW"] = mark  # for every process that the row starts
             os._exit(run_row(name, argv, env, run, scratch))
-        _, status = os.waitpid(child, 0)
-        code = os.waitstatus_to_exitcode(status)
+        code = wait_for_row(child, mark, name)
         if code == SKIPPED and name == "openbox":
             failed.append("openbox could not start")
         elif code not in (0, SKIPPED):
